@@ -3,7 +3,8 @@
 // that it went, the questionnaire and its file are let go, and the window goes
 // back to the page the questionnaire was opened from (a draft too, without a
 // word); a questionnaire that was the window's first page (opened before another
-// window signed in) leaves for Home. Never an empty page.
+// window signed in) leaves for Home. Never an empty page. Sent from a window of its
+// own, the questionnaire says so too before its window closes.
 #include "answer/page/answer_page.h"
 #include "app/ks_application.h"
 #include "app/shell/ks_main_window.h"
@@ -70,21 +71,26 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("openedFirst");
+        QTest::addColumn<bool>("ownWindow");
         QTest::addColumn<bool>("draft");
         QTest::addColumn<int>("landing");
         QTest::addColumn<QStringList>("told");
         // clang-format off
-        QTest::newRow("from Projects, en")      << "en" << false << false << int(KsMainWindow::Projects) << QStringList{"Successful transmission."};
-        QTest::newRow("from Projects, fr")      << "fr" << false << false << int(KsMainWindow::Projects) << QStringList{"Transmission réussie."};
-        QTest::newRow("opened first, en")       << "en" << true  << false << int(KsMainWindow::Home)     << QStringList{"Successful transmission."};
-        QTest::newRow("opened first, fr")       << "fr" << true  << false << int(KsMainWindow::Home)     << QStringList{"Transmission réussie."};
-        QTest::newRow("a draft, from Projects") << "en" << false << true  << int(KsMainWindow::Projects) << QStringList();
+        QTest::newRow("from Projects, en")      << "en" << false << false << false << int(KsMainWindow::Projects) << QStringList{"Successful transmission."};
+        QTest::newRow("from Projects, fr")      << "fr" << false << false << false << int(KsMainWindow::Projects) << QStringList{"Transmission réussie."};
+        QTest::newRow("opened first, en")       << "en" << true  << false << false << int(KsMainWindow::Home)     << QStringList{"Successful transmission."};
+        QTest::newRow("opened first, fr")       << "fr" << true  << false << false << int(KsMainWindow::Home)     << QStringList{"Transmission réussie."};
+        QTest::newRow("a draft, from Projects") << "en" << false << false << true  << int(KsMainWindow::Projects) << QStringList();
+        QTest::newRow("own window, en")         << "en" << false << true  << false << int(KsMainWindow::Projects) << QStringList{"Successful transmission."};
+        QTest::newRow("own window, fr")         << "fr" << false << true  << false << int(KsMainWindow::Projects) << QStringList{"Transmission réussie."};
+        QTest::newRow("a draft, own window")    << "en" << false << true  << true  << int(KsMainWindow::Projects) << QStringList();
         // clang-format on
     }
     void sendLeavesForAPage()
     {
         QFETCH(QString, language);
         QFETCH(bool, openedFirst);
+        QFETCH(bool, ownWindow);
         QFETCH(bool, draft);
         QFETCH(int, landing);
         QFETCH(QStringList, told);
@@ -102,9 +108,10 @@ private slots:
         } else {
             QVERIFY(KSTest::logInAsDemoAccount(window, QStringLiteral("demo")));
             QVERIFY(window->showPage(KsMainWindow::Projects, true, false));
-            window->openDocument(path, false, true, false);
+            window->openDocument(path, false, true, ownWindow);
         }
-        auto* page = qobject_cast<KSUI::AnswerPage*>(window->answerPage());
+        QPointer<KSUI::AnswerPage> page = qobject_cast<KSUI::AnswerPage*>(
+            ownWindow ? window->answerWindows().value(0) : window->answerPage());
         QVERIFY(page);
         QCOMPARE(page->openedQstPath(), path);
         QVERIFY(QFile::exists(path + QStringLiteral(".lck")));
@@ -118,6 +125,8 @@ private slots:
 
         Driver driver;
         (draft ? page->draftButtonWidget() : page->sendButtonWidget())->click();
+        if (ownWindow)
+            QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(window->currentPageType(), landing, 20000);
         // A draft says nothing, as a draft never does.
         QCOMPARE(driver.shown, told);

@@ -146,12 +146,15 @@ ModelCardPane::ModelCardPane(const Texts& texts, QWidget* parent) : QFrame(paren
     m_create->setCursor(Qt::PointingHandCursor);
     m_create->setFixedHeight(60);
     m_create->setText(m_createText);
+    // Faded while off, as the messages pane's: an item can only be created in a model.
     m_create->setStyleSheet(QStringLiteral(
-        "background: #20afd0; color: white; font-size: 20px; qproperty-iconSize: 20px; border: none;"));
+        "QPushButton { background: #20afd0; color: white; font-size: 20px; qproperty-iconSize: "
+        "20px; border: none; } QPushButton:disabled { background: #a6d9e6; }"));
     m_create->setIcon(QIcon(QString::fromLatin1(kCreateIcon)));
     m_bottom->addWidget(m_create, 1);
     layout->addLayout(m_bottom);
     m_list->placeholderShown = true;
+    updateCreateButton();
 }
 
 KS::CKsProject* ModelCardPane::project() const
@@ -172,12 +175,17 @@ QWidget* ModelCardPane::cardWidget(int row) const
 
 void ModelCardPane::showEvent(QShowEvent* event)
 {
+    updateCreateButton();
+    QFrame::showEvent(event);
+}
+
+void ModelCardPane::updateCreateButton()
+{
     // Only a manager creates; the others see a blank bar.
     const bool manager = currentPrivilege() > 2;
     m_create->setIcon(manager ? QIcon(QString::fromLatin1(kCreateIcon)) : QIcon());
     m_create->setText(manager ? m_createText : QString());
-    m_create->setEnabled(manager);
-    QFrame::showEvent(event);
+    m_create->setEnabled(manager && m_model);
 }
 
 void ModelCardPane::clearList()
@@ -237,6 +245,7 @@ void ModelCardPane::setProjectModel(KS::CKsProject* project, KS::CKsModel* model
     }
     m_list->placeholderShown = !m_model;
     m_list->viewport()->update();
+    updateCreateButton();
 }
 
 void ModelCardPane::onProjectAboutToBeDeleted()
@@ -247,6 +256,7 @@ void ModelCardPane::onProjectAboutToBeDeleted()
     m_list->placeholderShown = true;
     m_list->stopSpinner();
     clearList();
+    updateCreateButton();
 }
 
 void ModelCardPane::onModelAboutToBeDeleted()

@@ -110,6 +110,8 @@ protected:
 
 private:
     void disconnectSources();
+    // On for a manager once a model is shown: without one there is nothing to create in.
+    void updateCreateButton();
     void onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText);
     // The list was not read: it says why (or nothing, where a box told it) and stops waiting.
     void sayUnread(const QString& unreadText);

@@ -169,16 +169,14 @@ void AnswerPage::send(bool draft)
         return;
     }
     const bool session = hasSession();
-    if (!draft && !session) {
-        if (document->properties.askSaveAfterSend && unsaved) {
+    // Every send says so before its page or window goes, in the main window as in one of its own.
+    if (!draft) {
+        if (!session && document->properties.askSaveAfterSend && unsaved) {
             if (askYesNo(this, tr("Successful transmission. Do you want to save your answers?")))
                 actions[ActSaveAs]->trigger();
         } else {
             showInformationBox(this, tr("Successful transmission."));
         }
-    } else if (!draft && !isWindow()) {
-        // Inside the main window no window goes away to tell it: the page does.
-        showInformationBox(this, tr("Successful transmission."));
     }
     sent = true;
     emit answerSent();

@@ -858,11 +858,21 @@ void KsMainWindow::createAnswerPage()
     if (m_answerPage)
         return;
     m_answerPage = KSUI::createPage<KSUI::AnswerPageBase>(this);
-    connect(m_answerPage, &KSUI::BasePage::captionUpdated, m_banner, &KSUI::Banner::updateCaption);
+    connectCaption(m_answerPage);
     connect(m_answerPage, &KSUI::AnswerPageBase::shouldClose, this, &QWidget::close);
     connect(m_answerPage, &KSUI::AnswerPageBase::shouldGoToPrevious, this, &KsMainWindow::leaveAnswerPage);
     connect(m_answerPage, &KSUI::AnswerPageBase::shouldResetAnswer, this, &KsMainWindow::resetAnswerPage);
     connectRefreshSignals(m_answerPage);
+}
+
+void KsMainWindow::connectCaption(KSUI::BasePage* page)
+{
+    // A page kept out of sight (the answer page following a new user list) names
+    // nothing: the bar names the page shown.
+    connect(page, &KSUI::BasePage::captionUpdated, this, [this, page](const QString& caption) {
+        if (m_currentPage == page)
+            m_banner->updateCaption(caption);
+    });
 }
 
 void KsMainWindow::leaveAnswerPage()
@@ -942,7 +952,7 @@ void KsMainWindow::createRepliesPage()
     if (m_repliesPage)
         return;
     m_repliesPage = KSUI::createPage<KSUI::RepliesPageBase>(this);
-    connect(m_repliesPage, &KSUI::BasePage::captionUpdated, m_banner, &KSUI::Banner::updateCaption);
+    connectCaption(m_repliesPage);
     connect(m_repliesPage, &KSUI::RepliesPageBase::pollingOk, m_banner, &KSUI::Banner::resetRefreshButton);
     connect(m_repliesPage, &KSUI::RepliesPageBase::pollingError, m_banner, &KSUI::Banner::showPollingError);
     connect(m_repliesPage, &KSUI::RepliesPageBase::shouldGoToPrevious, this,
@@ -1003,7 +1013,7 @@ void KsMainWindow::createRestitutionPage()
     if (m_restitutionPage)
         return;
     m_restitutionPage = KSUI::createPage<KSUI::RestitutionPageBase>(this);
-    connect(m_restitutionPage, &KSUI::BasePage::captionUpdated, m_banner, &KSUI::Banner::updateCaption);
+    connectCaption(m_restitutionPage);
     connect(m_restitutionPage, &KSUI::RestitutionPageBase::shouldGoToPrevious, this,
             &KsMainWindow::onShowPreviousAndRefresh);
     connect(m_restitutionPage, &KSUI::RestitutionPageBase::shouldGoToPublications, this,
@@ -1067,9 +1077,11 @@ bool KsMainWindow::closeQuestionnaire()
     updateBannerForSession();
     if (!m_answerPage->closeQst())
         return false;
+    // The type goes with the page: a window left without one shows no page until the next.
     if (m_currentPage == m_answerPage) {
         m_hostLayout->removeWidget(m_answerPage);
         m_currentPage = nullptr;
+        m_currentPageType = kNoPage;
     }
     m_answerPage->deleteLater();
     m_answerPage = nullptr;
@@ -1100,8 +1112,9 @@ void KsMainWindow::openDocument(const QString& path, bool closeFirst, bool lockF
         onShowAnswerWindow()->openDocument(path, closeFirst, lockFile);
         return;
     }
-    if (m_currentPageType != Answer)
-        showPage(Answer, true, false);
+    // A page that stays where it is (a questionnaire kept) leaves no answer page to open in.
+    if (m_currentPageType != Answer && !showPage(Answer, true, false))
+        return;
     updateBannerForSession();
     m_answerPage->openDocument(path, closeFirst, lockFile);
 }

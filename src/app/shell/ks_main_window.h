@@ -184,6 +184,8 @@ private:
     void createPollingHistoryPage();
     void createIconIndexPage();
     void connectRefreshSignals(KSUI::BasePage* page);
+    // The page's own caption goes to the top bar while the page is the one shown.
+    void connectCaption(KSUI::BasePage* page);
     // Drops the pages that show the session's data; true when the shown one was among them.
     bool dropSessionPages();
     void onLogonChanged();
@@ -202,7 +204,8 @@ private:
     // A new answer window for open(); closed again when open() fails.
     bool openInAnswerWindow(const std::function<bool(KSUI::AnswerPageBase*)>& open);
     bool ownsReceiver(QObject* watched) const;
-    // The page type of a window whose pages went with the logon before, until the new one's Home.
+    // The page type of a window that shows no page: its pages went with the logon before (until
+    // the new one's Home), or its questionnaire closed.
     static constexpr int kNoPage = -1;
 
     QWidget* m_pageHost = nullptr;

@@ -737,14 +737,14 @@ private slots:
         QCOMPARE(page.openedQstPath(), path);
     }
 
-    // Logged in: neither a draft nor a send shows a message; both post record
-    // 10 and close the page.
+    // Logged in, in a window of its own: a draft shows no message, a send says
+    // that it went before its window closes; both post record 10.
     void draftAndSendWithSession_data()
     {
         QTest::addColumn<bool>("draft");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("draft") << true << QStringList();
-        QTest::newRow("send") << false << QStringList();
+        QTest::newRow("send") << false << QStringList{"Successful transmission."};
     }
     void draftAndSendWithSession()
     {
