@@ -99,6 +99,13 @@
     </message>
 </context>
 <context>
+    <name>KS::KsInstanceParams</name>
+    <message>
+        <source>The server address &quot;%1&quot; holds a &apos;#&apos;: the requests sent to it would lose their path and the instance&apos;s name. Write the address without &apos;#&apos;.</source>
+        <translation>The server address &quot;%1&quot; holds a &apos;#&apos;: the requests sent to it would lose their path and the instance&apos;s name. Write the address without &apos;#&apos;.</translation>
+    </message>
+</context>
+<context>
     <name>KSUI::ActionsExecStatusesPageBase</name>
     <message>
         <source>ActionsExecStatuses</source>

@@ -345,6 +345,13 @@ Sécurisé : %4</translation>
     </message>
 </context>
 <context>
+    <name>KS::KsInstanceParams</name>
+    <message>
+        <source>The server address &quot;%1&quot; holds a &apos;#&apos;: the requests sent to it would lose their path and the instance&apos;s name. Write the address without &apos;#&apos;.</source>
+        <translation>L&apos;adresse de serveur « %1 » contient un « # » : les requêtes qui y seraient envoyées perdraient leur chemin et le nom de l&apos;instance. Écrivez l&apos;adresse sans « # ».</translation>
+    </message>
+</context>
+<context>
     <name>KS::LoadFilePage</name>
     <message>
         <source>Loading file: &quot;%1&quot;</source>

@@ -481,7 +481,7 @@ bool KsApplication::openInstanceLink(KsMainWindow* window, const QStringList& pa
     QString question;
     if (parts.at(2) == QLatin1String("http")) {
         instance.useHttp = true;
-        instance.url = QUrl::fromPercentEncoding(parts.at(3).toUtf8());
+        instance.url = storedInstanceAddress(QUrl::fromPercentEncoding(parts.at(3).toUtf8()));
         if (parts.size() >= 5)
             login = parts.at(4);
         // Only web addresses are taken from a link.
@@ -490,6 +490,11 @@ bool KsApplication::openInstanceLink(KsMainWindow* window, const QStringList& pa
         if (!url.isValid() || url.host().isEmpty() ||
             (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
             logMessage(LogWarning, tr("Invalid instance address: %1").arg(instance.url));
+            return false;
+        }
+        const QString refusal = instanceAddressRefusal(instance.url);
+        if (!refusal.isEmpty()) {
+            logMessage(LogWarning, refusal);
             return false;
         }
         question = tr("Add the server instance \"%1\"?\n\nTransport: HTTP\nAddress: %2\nPort: %3\nSecure: %4")

@@ -95,6 +95,8 @@ private slots:
         QTest::newRow("tcp secure")          << "ks://params/Tcp/tcp/ks.example.com/8443/1"                    << true  << true  << "Tcp|0||ks.example.com|8443|1|"           << "Port: 8443";
         QTest::newRow("tcp plain with login")<< "ks://params/Tcp/tcp/ks.example.com/8443/0/amy"                << true  << true  << "Tcp|0||ks.example.com|8443|0|amy"        << "Secure: no";
         QTest::newRow("refused")             << "ks://params/Test/http/https%3A%2F%2Fks.example.com"           << false << false << ""                                        << "Test";
+        QTest::newRow("address trimmed")     << "ks://params/Web/http/https%3A%2F%2Fks.example.com%2Fks%20%09" << true  << true  << "Web|1|https://ks.example.com/ks|||0|"      << "Secure: yes";
+        QTest::newRow("fragment refused")    << "ks://params/Web/http/https%3A%2F%2Fks.example.com%2Fks%23x"   << true  << false << ""                                        << "";
         QTest::newRow("file url refused")    << "ks://params/Evil/http/file%3A%2F%2F%2Fetc%2Fpasswd"           << true  << false << ""                                        << "";
         QTest::newRow("tcp too short")       << "ks://params/Tcp/tcp/ks.example.com/8443"                      << true  << false << ""                                        << "";
         QTest::newRow("unknown transport")   << "ks://params/X/ftp/host"                                       << true  << false << ""                                        << "";

@@ -165,6 +165,7 @@ private slots:
         QTest::newRow("action type") << "QObject" << "Launch Campaign" << "Launch campaign" << "Lancement de collecte";
         QTest::newRow("privilege") << "QObject" << "Administrator" << "Administrator" << "Administrateur";
         QTest::newRow("start not taken") << "SingleApplication" << "The running KSAnswer did not answer: %1 was not opened." << "The running KSAnswer did not answer: %1 was not opened." << "Le KSAnswer en cours d'exécution n'a pas répondu : %1 n'a pas été ouvert.";
+        QTest::newRow("instance address refused") << "KS::KsInstanceParams" << "The server address \"%1\" holds a '#': the requests sent to it would lose their path and the instance's name. Write the address without '#'." << "The server address \"%1\" holds a '#': the requests sent to it would lose their path and the instance's name. Write the address without '#'." << "L'adresse de serveur « %1 » contient un « # » : les requêtes qui y seraient envoyées perdraient leur chemin et le nom de l'instance. Écrivez l'adresse sans « # ».";
         QTest::newRow("validation comment") << "QObject" << "validCommentsCantBeEmpty" << "Validation or invalidation comment is required" << "Les commentaires de validation ne peuvent pas être vides.";
         // clang-format on
     }

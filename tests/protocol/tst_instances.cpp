@@ -124,6 +124,26 @@ private slots:
         QVERIFY(back.isEmpty());
     }
 
+    // Older stores kept the address as typed: it is read as it is sent.
+    void streamReadsTheAddressTrimmed()
+    {
+        KsInstanceList list;
+        KsInstance web;
+        web.name = "Web";
+        web.url = " https://ks.example.org/ks\t\n";
+        list.append(web);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << list;
+        }
+        KsInstanceList back;
+        QDataStream in(bytes);
+        in >> back;
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back.at(0).url, QStringLiteral("https://ks.example.org/ks"));
+    }
+
     void metaTypeName()
     {
         registerInstanceMetaTypes();
@@ -223,6 +243,11 @@ private slots:
                                          << "ab";
         QTest::newRow("line without =") << QByteArray("Name=A\ngarbage\nServer=s\n") << "server"
                                         << "s";
+        QTest::newRow("address trimmed") << QByteArray("Name=A\nURL= https://h/ks \t\n") << "url"
+                                         << "https://h/ks";
+        // Kept as written, so that nothing is lost: the transport refuses it when it is used.
+        QTest::newRow("address with fragment") << QByteArray("Name=A\nURL=https://h/ks#x\n") << "url"
+                                               << "https://h/ks#x";
     }
 
     void legacyImport()

@@ -297,6 +297,74 @@ private slots:
         QCOMPARE(KS::isSameAccount(later, kept), same);
     }
 
+    // One address for the rule and the transport: each written form of an HTTP instance's
+    // address against the request it makes on the stand-in and against the same-account rule.
+    // The kept logon is jdoe on "test" at the stand-in's "/ks"; %1 is the stand-in's host and port.
+    void writtenAddressGoesWhereTheRuleLooks_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("path"); // what the stand-in received; "" nothing was sent
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<bool>("same");
+        // clang-format off
+        QTest::newRow("as kept")              << "http://%1/ks"     << "/ks/index.php"  << "test" << true;
+        QTest::newRow("trailing space")       << "http://%1/ks "    << "/ks/index.php"  << "test" << true;
+        QTest::newRow("trailing tab")         << "http://%1/ks\t"   << "/ks/index.php"  << "test" << true;
+        QTest::newRow("trailing newline")     << "http://%1/ks\n"   << "/ks/index.php"  << "test" << true;
+        QTest::newRow("trailing CR LF")       << "http://%1/ks\r\n" << "/ks/index.php"  << "test" << true;
+        QTest::newRow("leading space")        << " http://%1/ks"    << "/ks/index.php"  << "test" << true;
+        QTest::newRow("slash then space")     << "http://%1/ks/ "   << "/ks/index.php"  << "test" << true;
+        QTest::newRow("trailing slash")       << "http://%1/ks/"    << "/ks/index.php"  << "test" << true;
+        QTest::newRow("two trailing slashes") << "http://%1/ks//"   << "/ks/index.php"  << "test" << true;
+        QTest::newRow("scheme upper-case")    << "HTTP://%1/ks"     << "/ks/index.php"  << "test" << true;
+        QTest::newRow("letter as escape")     << "http://%1/k%73"   << "/ks/index.php"  << "test" << true;
+        QTest::newRow("fragment")             << "http://%1/ks#x"   << ""               << ""     << false;
+        QTest::newRow("empty fragment")       << "http://%1/ks#"    << ""               << ""     << false;
+        QTest::newRow("fragment after slash") << "http://%1/ks/#x"  << ""               << ""     << false;
+        QTest::newRow("fragment and space")   << "http://%1/ks#x "  << ""               << ""     << false;
+        QTest::newRow("space inside")         << "http://%1/k s"    << "/k s/index.php" << "test" << false;
+        QTest::newRow("path upper-case")      << "http://%1/KS"     << "/KS/index.php"  << "test" << false;
+        QTest::newRow("other path")           << "http://%1/ks2"    << "/ks2/index.php" << "test" << false;
+        QTest::newRow("query")                << "http://%1/ks?x=1" << "/ks"            << ""     << false;
+        // clang-format on
+    }
+    void writtenAddressGoesWhereTheRuleLooks()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, path);
+        QFETCH(QString, alias);
+        QFETCH(bool, same);
+        const QString hostPort = m_server.host() + QLatin1Char(':') + QString::number(m_server.port());
+        KS::KsInstanceParams kept = KSTest::ProtocolEnv::httpInstance(m_server);
+        QCOMPARE(kept.url, QStringLiteral("http://%1/ks").arg(hostPort));
+        KS::KsInstanceParams instance = kept;
+        instance.url = written.arg(hostPort);
+        m_server.script(17, "OK");
+
+        KS::CKsCommandForgotPassword command;
+        command.login = QStringLiteral("jdoe");
+        command.email = QStringLiteral("j@example.org");
+        command.instance = instance;
+        command.run(false);
+        const QList<KSTest::ReceivedRequest> received = m_server.requests();
+        if (path.isEmpty()) {
+            QVERIFY(received.isEmpty());
+            const auto records = m_env->errors.snapshot();
+            QCOMPARE(records.size(), 1);
+            QVERIFY2(records.first().message.contains(QLatin1String("holds a '#'")),
+                     qPrintable(records.first().message));
+        } else {
+            QCOMPARE(received.size(), 1);
+            QCOMPARE(received.first().path, path);
+            QCOMPARE(received.first().alias, alias);
+        }
+
+        const KS::CKsSession keptLogon("T", "jdoe", kept, QString(), 1);
+        const KS::CKsSession later("T2", "jdoe", instance, QString(), 1);
+        QCOMPARE(KS::isSameAccount(keptLogon, later), same);
+        QCOMPARE(KS::isSameAccount(later, keptLogon), same);
+    }
+
     void findUserTakesFirstInListOrder()
     {
         // The first user's login is the second user's e-mail address.

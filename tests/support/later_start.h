@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace KSTest {
@@ -15,7 +16,8 @@ namespace KSTest {
 inline bool forwardAsLaterStart(const QString& key, const QString& argument,
                                 int timeoutMs = SingleApplication::kForwardTimeoutMs)
 {
-    bool taken = false;
+    // Atomic: the thread's end is told through Qt's own locks, which ThreadSanitizer does not see.
+    std::atomic<bool> taken{false};
     std::unique_ptr<QThread> sender(
         QThread::create([&] { taken = SingleApplication::forward(key, argument, timeoutMs); }));
     QEventLoop loop;

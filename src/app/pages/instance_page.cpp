@@ -316,7 +316,7 @@ void InstanceParamsWidget::commitData()
     m_params.name = m_name->text();
     if (m_http->isChecked()) {
         m_params.useHttp = true;
-        m_params.url = m_url->text();
+        m_params.url = KS::storedInstanceAddress(m_url->text());
         m_params.port = 0;
         return;
     }
@@ -352,6 +352,12 @@ CDlgInstance::CDlgInstance(QWidget* parent, Qt::WindowFlags flags) : QDialog(par
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] {
         m_widget->commitData();
+        const KS::KsInstanceParams& params = m_widget->params();
+        const QString refusal = params.useHttp ? KS::instanceAddressRefusal(params.url) : QString();
+        if (!refusal.isEmpty()) {
+            KSUI::showErrorBox(this, refusal);
+            return;
+        }
         accept();
     });
     connect(cancel, &QPushButton::pressed, this, &QDialog::reject);

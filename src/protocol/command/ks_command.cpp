@@ -164,6 +164,12 @@ bool CKsCommand::checkCall(const CKsSession& session, bool reportErrors)
         queueMessage(tr("Invalid Instance Information"), 1, reportErrors);
         return false;
     }
+    // Whatever set the address, nothing goes where the same-account rule does not look.
+    const QString refusal = inst.useHttp ? instanceAddressRefusal(inst.url) : QString();
+    if (!refusal.isEmpty()) {
+        queueMessage(refusal, 1, reportErrors);
+        return false;
+    }
     return true;
 }
 

@@ -44,8 +44,9 @@ QUrl requestUrl(const KsInstanceParams& instance, const QByteArray& body)
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex());
     const QString alias = QString::fromLatin1(QUrl::toPercentEncoding(instance.name));
-    return QUrl(QStringLiteral("%1/index.php?alias=%2&c=%3").arg(instance.url, alias, digest),
-                QUrl::TolerantMode);
+    return QUrl(
+        QStringLiteral("%1/index.php?alias=%2&c=%3").arg(instanceRequestAddress(instance.url), alias, digest),
+        QUrl::TolerantMode);
 }
 
 // No transfer time-out of Qt's own: the exchange's clock ends a slow request,

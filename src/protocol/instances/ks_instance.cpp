@@ -4,6 +4,7 @@
 #include "core/settings/settings.h"
 #include "core/text/text_helpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +46,7 @@ KsInstance readLegacyFile(const QString& path)
         if (key == QLatin1String("Name"))
             instance.name = value;
         else if (key == QLatin1String("URL"))
-            instance.url = value;
+            instance.url = storedInstanceAddress(value);
         else if (key == QLatin1String("Server"))
             instance.server = value;
         else if (key == QLatin1String("CertificateFilePath"))
@@ -147,6 +148,30 @@ void KsInstance::setLogins(const QStringList& list)
 bool isValidInstanceValue(const QString& value)
 {
     return !hasLineBreakOrNul(value);
+}
+
+QString storedInstanceAddress(const QString& written)
+{
+    return written.trimmed();
+}
+
+QString instanceAddressRefusal(const QString& address)
+{
+    if (!address.contains(QLatin1Char('#')))
+        return QString();
+    return QCoreApplication::translate(
+               "KS::KsInstanceParams",
+               "The server address \"%1\" holds a '#': the requests sent to it would "
+               "lose their path and the instance's name. Write the address without '#'.")
+        .arg(address);
+}
+
+QString instanceRequestAddress(const QString& address)
+{
+    QString target = storedInstanceAddress(address);
+    while (target.endsWith(QLatin1Char('/')))
+        target.chop(1);
+    return target;
 }
 
 QString KsInstanceList::legacyDirectory()
@@ -309,6 +334,8 @@ QDataStream& operator>>(QDataStream& in, KS::KsInstanceList& list)
         in >> i.name >> i.url >> i.server >> port >> i.useHttp >> i.securityMode >> i.useClientCertificate >>
             i.certificateFilePath >> i.certificatePassword >> i.allowDifferentCertificateName >> i.lastLogin;
         i.port = static_cast<quint16>(port);
+        // Older stores kept the address as typed; one holding '#' stays, and is refused when used.
+        i.url = KS::storedInstanceAddress(i.url);
         readLogins(in, i.logins);
         in >> i.lastUse;
         i.logins.sort(Qt::CaseInsensitive);

@@ -65,6 +65,19 @@ bool isConfidentialTransport(const KsInstanceParams& instance);
 // refused where it is set, and never written to a legacy file.
 bool isValidInstanceValue(const QString& value);
 
+// An HTTP instance's address as it is stored: the written text without the white space
+// around it, which no request could carry to the server.
+QString storedInstanceAddress(const QString& written);
+
+// Why an HTTP instance's address is refused where it is set and before anything is sent to
+// it; empty when it is not. A fragment ('#') is refused: every request writes its path and
+// its instance's name after the address, and a fragment would keep both from the server.
+QString instanceAddressRefusal(const QString& address);
+
+// What every request of an HTTP instance is sent to, before "/index.php": the stored address
+// without trailing slashes. The transport sends there, and the same-account rule compares it.
+QString instanceRequestAddress(const QString& address);
+
 // Registers "KS::KsInstanceList" with its stream operators, and "KS::KsInstanceParams".
 void registerInstanceMetaTypes();
 

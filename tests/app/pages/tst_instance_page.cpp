@@ -305,7 +305,71 @@ private slots:
         w.urlEdit()->setText(url);
         QCOMPARE(!w.clearTextWarning()->isHidden(), warned);
         w.commitData();
-        QCOMPARE(w.params().url, url); // a warning only: nothing is refused
+        QCOMPARE(w.params().url, url.trimmed()); // a warning only: nothing is refused
+    }
+
+    // The address is kept as every request will carry it: trimmed, and never with a fragment,
+    // which would hide the request's path and instance name from the server.
+    void addressStoredAsSent_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("kept"); // "" refused: the editor stays open, the store unchanged
+        // clang-format off
+        QTest::newRow("add: trailing space")   << false << "https://gamma.example/ks "   << "https://gamma.example/ks";
+        QTest::newRow("add: tab and newline")  << false << "\thttps://gamma.example/ks\n" << "https://gamma.example/ks";
+        QTest::newRow("add: fragment")         << false << "https://gamma.example/ks#x"  << "";
+        QTest::newRow("add: empty fragment")   << false << "https://gamma.example/ks#"   << "";
+        QTest::newRow("edit: trailing space")  << true  << "https://alpha.example/ks "   << "https://alpha.example/ks";
+        QTest::newRow("edit: fragment")        << true  << "https://alpha.example/#ks"   << "";
+        // clang-format on
+    }
+    void addressStoredAsSent()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, written);
+        QFETCH(QString, kept);
+        const QString name = editing ? QStringLiteral("Alpha") : QStringLiteral("Gamma");
+        InstancePage page;
+        int editors = 0;
+        QStringList warnings;
+        // OK is clicked from the dialog's own loop, where the box it may raise is answered too;
+        // a refused address leaves the editor open, and the second visit cancels it.
+        KSTest::ModalAnswerer modal([&](QWidget* shown) {
+            if (auto* error = qobject_cast<ErrorBox*>(shown)) {
+                warnings << error->text();
+                error->accept();
+            } else if (auto* dialog = qobject_cast<CDlgInstance*>(shown)) {
+                if (++editors == 2) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->paramsWidget()->nameEdit()->setText(name);
+                dialog->paramsWidget()->urlEdit()->setText(written);
+                for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                    if (b->text() == QLatin1String("OK"))
+                        QMetaObject::invokeMethod(b, &QPushButton::click, Qt::QueuedConnection);
+            } else {
+                shown->close();
+            }
+        });
+        if (editing)
+            page.onEditInstance(proxyRow(page, name));
+        else
+            page.addAction()->trigger();
+        if (kept.isEmpty()) {
+            QCOMPARE(editors, 2);
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings.first().startsWith(
+                         QStringLiteral("The server address \"%1\" holds a '#'").arg(written)),
+                     qPrintable(warnings.first()));
+            QCOMPARE(storedNames(), (QStringList{"Alpha", "beta"}));
+            QCOMPARE(stored().findByName("Alpha").url, QStringLiteral("https://alpha.example"));
+        } else {
+            QCOMPARE(editors, 1);
+            QVERIFY(warnings.isEmpty());
+            QCOMPARE(stored().findByName(name).url, kept);
+        }
     }
 
     void deleteAndClearCache()
