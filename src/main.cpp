@@ -33,7 +33,8 @@ int main(int argc, char* argv[])
         KS::cellPaintStyle();
 
         const QStringList arguments = QCoreApplication::arguments();
-        const QString target = arguments.value(1);
+        // Made absolute here: the running program reads it from another folder.
+        const QString target = KS::KsApplication::absoluteTarget(arguments.value(1));
         // A second start hands its argument to the running process and ends.
         if (app.claimPrimary(target)) {
             {

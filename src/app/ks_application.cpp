@@ -149,7 +149,10 @@ KsApplication::KsApplication(int& argc, char** argv)
     }
     loadLanguage(language);
 
-    connect(this, &QGuiApplication::lastWindowClosed, this, &QCoreApplication::quit);
+    // The program decides itself when the last window closing ends it.
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QGuiApplication::lastWindowClosed, this, &KsApplication::quitWhenNothingWaits);
+    connect(this, &SingleApplication::handOversSettled, this, &KsApplication::quitWhenNothingWaits);
     m_logoutRetry.setInterval(kLogoutRetryMs);
     connect(&m_logoutRetry, &QTimer::timeout, this, [this] { tryLogoutFrom(1); });
     // A session the server ended is logged out even when no report asks for it.
@@ -157,7 +160,10 @@ KsApplication::KsApplication(int& argc, char** argv)
             &KsApplication::onLogoutRequest);
     connect(CSessionManager::instance(), &CSessionManager::logonChanged, this,
             &KsApplication::onLogonChanged);
-    connect(this, &SingleApplication::openNewWindow, this, &KsApplication::openRequestedWindow);
+    connect(this, &SingleApplication::openNewWindow, this, [this] {
+        ++m_requestedWindows;
+        openRequestedWindow();
+    });
     connect(this, &SingleApplication::openNewFile, this, &KsApplication::tryOpeningNewFile);
     connect(&m_networkAccessManager, &QNetworkAccessManager::authenticationRequired, this,
             &KsApplication::onNetworkAuthenticationRequired);
@@ -384,6 +390,7 @@ void KsApplication::openRequestedWindow()
         QTimer::singleShot(kPendingFileRetryMs, this, &KsApplication::openRequestedWindow);
         return;
     }
+    --m_requestedWindows;
     auto* window = new KsMainWindow(nullptr);
     registerWindow(window);
     window->show();
@@ -400,21 +407,40 @@ void KsApplication::openPendingFiles()
         return;
     }
     const QString path = m_pendingFiles.takeFirst();
-    // The file opens in the running window: the active one, else the first.
-    KsMainWindow* window = qobject_cast<KsMainWindow*>(activeWindow());
-    if (!window || !m_windows.contains(window))
-        window = m_windows.value(0);
-    if (!window) {
-        window = new KsMainWindow(nullptr);
-        registerWindow(window);
-    }
+    // A window of its own: the ones there keep what they show.
+    auto* window = new KsMainWindow(nullptr);
+    registerWindow(window);
+    openTarget(window, path);
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window->show();
     window->raise();
     window->activateWindow();
-    openTarget(window, path);
+    window->show();
     if (!m_pendingFiles.isEmpty())
         QTimer::singleShot(0, this, &KsApplication::openPendingFiles);
+}
+
+void KsApplication::quitWhenNothingWaits()
+{
+    for (KsMainWindow* window : qAsConst(m_windows)) {
+        if (window->isVisible())
+            return;
+    }
+    // A file waiting behind a box that went with the last window opens in a
+    // window of its own.
+    if (!m_pendingFiles.isEmpty() || m_requestedWindows > 0)
+        return;
+    // Later starts stop being taken before the program stops taking work; one
+    // already told its file was taken keeps the program for it.
+    if (!stopTakingHandOvers())
+        return;
+    quit();
+}
+
+QString KsApplication::absoluteTarget(const QString& argument)
+{
+    if (argument.isEmpty() || argument.startsWith(QLatin1String("ks://")))
+        return argument;
+    return QFileInfo(argument).absoluteFilePath();
 }
 
 void KsApplication::onNetworkAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator)

@@ -72,6 +72,9 @@ public:
     static constexpr qint64 kServerInfoLimit = 1024 * 1024;
 
     void registerWindow(KsMainWindow* window);
+    // A start's argument as the running program must read it: a file's path
+    // made absolute in the folder the start was given it in; a link as it is.
+    static QString absoluteTarget(const QString& argument);
     // Opens a "ks://" link or a file path in the window; false when nothing was opened.
     bool openTarget(KsMainWindow* window, const QString& target);
     // While held (counted), files and windows handed over by later starts wait: one opened
@@ -125,6 +128,9 @@ private:
     bool openPublicationLink(KsMainWindow* window, const QStringList& parts);
     void openPendingFiles();
     void openRequestedWindow();
+    // The last window went: the program ends unless a file or window is still
+    // to open, or a later start was told its file was taken.
+    void quitWhenNothingWaits();
     static constexpr int kPendingFileRetryMs = 250;
     void stopWaitingForLogout();
     // The logout, a logon change or a login waits for the outermost event loop.
@@ -148,6 +154,8 @@ private:
     QList<KsMainWindow*> m_windows;
     // Files handed over while the application was busy, oldest first.
     QStringList m_pendingFiles;
+    // Windows asked for by later starts, not made yet.
+    int m_requestedWindows = 0;
     int m_handedOverHolds = 0;
     QTranslator m_appTranslator;
     QTranslator m_qtTranslator;

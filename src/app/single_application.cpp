@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -74,82 +76,185 @@ QByteArray readLineBy(QLocalSocket& socket, const QDeadlineTimer& deadline, qint
 class SingleApplication::Listener : public QObject
 {
 public:
-    explicit Listener(SingleApplication* application) : m_application(application) {}
+    explicit Listener(SingleApplication* application) : m_application(application), m_check(this)
+    {
+        // Qt's server closes itself, and removes its socket file, when it cannot
+        // take a connection (no descriptor left): it listens again once it can.
+        m_check.setInterval(kListenCheckMs);
+        connect(&m_check, &QTimer::timeout, this, [this] {
+            if (m_taking && m_server && m_server->socketDescriptor() < 0)
+                listenAgain();
+        });
+    }
 
     // Empty when listening, else why not.
     QString listen(const QString& name)
     {
-        // A socket file left by a crashed run is removed.
-        QLocalServer::removeServer(name);
+        m_name = name;
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(m_server, &QLocalServer::newConnection, this, &Listener::onNewConnection);
-        return m_server->listen(name) ? QString() : m_server->errorString();
+        m_server->setMaxPendingConnections(kMaxConnections);
+        connect(m_server, &QLocalServer::newConnection, this, &Listener::takeConnections);
+        m_taking = true;
+        m_check.start();
+        return listenAgain();
+    }
+
+    // No start is acknowledged from now on, and none waits on a connection
+    // that will not be answered: the ones not yet acknowledged are closed, and
+    // their starts look for a program again.
+    void pause()
+    {
+        m_taking = false;
+        if (!m_server)
+            return;
+        m_server->close();
+        const QList<QObject*> sockets = m_steps.keys();
+        for (QObject* socket : sockets) {
+            if (m_steps.value(socket) == Step::Reading)
+                drop(static_cast<QLocalSocket*>(socket));
+        }
+    }
+
+    void resume()
+    {
+        if (m_taking || !m_server)
+            return;
+        m_taking = true;
+        const QString error = listenAgain();
+        if (!error.isEmpty())
+            qWarning().noquote() << QStringLiteral("Later starts cannot reach this KSAnswer: %1").arg(error);
     }
 
     // Closing removes the socket file by its name; the connections go with it.
     void close()
     {
+        m_check.stop();
+        m_taking = false;
+        m_closing = true;
         delete m_server;
         m_server = nullptr;
     }
 
 private:
-    void onNewConnection()
+    enum class Step
     {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            if (!peerIsSameUser(socket)) {
-                socket->abort();
-                socket->deleteLater();
+        Reading,
+        Acknowledged,
+        Done
+    };
+
+    QString listenAgain()
+    {
+        m_server->close();
+        // A socket file left by a crashed run is removed.
+        QLocalServer::removeServer(m_name);
+        return m_server->listen(m_name) ? QString() : m_server->errorString();
+    }
+
+    void takeConnections()
+    {
+        // Beyond the cap, connections wait in the system's queue: descriptors
+        // stay for the rest of the program.
+        while (m_server && m_steps.size() < kMaxConnections) {
+            QLocalSocket* socket = m_server->nextPendingConnection();
+            if (!socket)
+                break;
+            m_steps.insert(socket, Step::Reading);
+            connect(socket, &QObject::destroyed, this, &Listener::forget);
+            if (!m_taking || !peerIsSameUser(socket)) {
+                drop(socket);
                 continue;
             }
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readForwarded(socket); });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // A client that sends nothing, or stops half-way, is not waited for.
+            QTimer::singleShot(kConnectionIdleMs, socket, [this, socket] {
+                // What the sender wrote before now is read first: a confirmation
+                // already sent is honoured.
+                if (m_steps.value(socket) != Step::Done && socket->waitForReadyRead(0))
+                    readForwarded(socket);
+                if (m_steps.value(socket) != Step::Done)
+                    drop(socket);
+            });
             if (socket->bytesAvailable() > 0)
                 readForwarded(socket);
         }
     }
 
+    void drop(QLocalSocket* socket)
+    {
+        finish(socket, false);
+        socket->abort();
+        socket->deleteLater();
+    }
+
+    // The step a connection ends at decides what its start was promised.
+    void finish(QLocalSocket* socket, bool confirmed)
+    {
+        const auto it = m_steps.find(socket);
+        if (it == m_steps.end() || it.value() == Step::Done)
+            return;
+        const bool acknowledged = it.value() == Step::Acknowledged;
+        it.value() = Step::Done;
+        if (acknowledged)
+            m_application->noteFinished(confirmed);
+    }
+
+    void forget(QObject* socket)
+    {
+        // Past its own destructor: only its address is used.
+        const auto it = m_steps.find(socket);
+        if (it == m_steps.end())
+            return;
+        if (it.value() == Step::Acknowledged && !m_closing)
+            m_application->noteFinished(false);
+        m_steps.erase(it);
+        m_arguments.remove(socket);
+        // A connection waiting behind the cap takes the place.
+        if (!m_closing)
+            QMetaObject::invokeMethod(this, &Listener::takeConnections, Qt::QueuedConnection);
+    }
+
     void readForwarded(QLocalSocket* socket)
     {
-        if (socket->property("done").toBool())
+        const Step step = m_steps.value(socket, Step::Done);
+        if (step == Step::Done)
             return;
-        if (!socket->property("acknowledged").toBool()) {
+        if (step == Step::Reading) {
             if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > kMaxArgumentBytes) {
-                    socket->setProperty("done", true);
-                    socket->abort();
-                }
+                if (socket->bytesAvailable() > kMaxArgumentBytes)
+                    drop(socket);
                 return;
             }
             // The argument and its newline; a longer line is refused whole, never
             // taken in part with its rest read as the confirmation.
             QByteArray line = socket->readLine(kMaxArgumentBytes + 2);
-            if (!line.endsWith('\n')) {
-                socket->setProperty("done", true);
-                socket->abort();
+            // A program that stopped taking work promises nothing.
+            if (!line.endsWith('\n') || !m_taking) {
+                drop(socket);
                 return;
             }
             line.chop(1);
-            socket->setProperty("argument", QString::fromUtf8(line));
-            socket->setProperty("acknowledged", true);
+            m_arguments.insert(socket, QString::fromUtf8(line));
+            m_steps[socket] = Step::Acknowledged;
+            m_application->noteAcknowledged();
             socket->write(kAcknowledgement);
         }
         // A sender that gave up before the acknowledgement reached it never
         // confirms: its request is dropped with its connection.
         if (!socket->canReadLine()) {
-            if (socket->bytesAvailable() >= qint64(sizeof kConfirmation)) {
-                socket->setProperty("done", true);
-                socket->abort();
-            }
+            if (socket->bytesAvailable() >= qint64(sizeof kConfirmation))
+                drop(socket);
             return;
         }
-        socket->setProperty("done", true);
         const QByteArray confirmation = socket->readLine(sizeof kConfirmation);
+        const QString argument = m_arguments.take(socket);
+        const bool confirmed = confirmation == kConfirmation;
+        finish(socket, confirmed);
         socket->disconnectFromServer();
-        if (confirmation != kConfirmation)
+        if (!confirmed)
             return;
-        const QString argument = socket->property("argument").toString();
         // The request runs from the window thread's event loop, never inside the
         // socket's own signal: opening a file may show a box.
         SingleApplication* application = m_application;
@@ -159,6 +264,12 @@ private:
 
     SingleApplication* const m_application;
     QLocalServer* m_server = nullptr;
+    QString m_name;
+    QTimer m_check;
+    QHash<QObject*, Step> m_steps;
+    QHash<QObject*, QString> m_arguments;
+    bool m_taking = false;
+    bool m_closing = false;
 };
 
 SingleApplication::SingleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -184,8 +295,67 @@ void SingleApplication::stopListening()
     m_listenerThread = nullptr;
 }
 
+bool SingleApplication::stopTakingHandOvers()
+{
+    if (!m_listener)
+        return true;
+    {
+        QMutexLocker lock(&m_promisesMutex);
+        m_paused = true;
+    }
+    QMetaObject::invokeMethod(
+        m_listener, [listener = m_listener] { listener->pause(); }, Qt::BlockingQueuedConnection);
+    // Every start told "taken" from now on was acknowledged before the pause.
+    QMutexLocker lock(&m_promisesMutex);
+    return m_acknowledged == 0 && m_undelivered == 0;
+}
+
+void SingleApplication::resumeTakingHandOvers()
+{
+    if (!m_listener)
+        return;
+    {
+        QMutexLocker lock(&m_promisesMutex);
+        m_paused = false;
+    }
+    QMetaObject::invokeMethod(
+        m_listener, [listener = m_listener] { listener->resume(); }, Qt::BlockingQueuedConnection);
+}
+
+void SingleApplication::noteAcknowledged()
+{
+    QMutexLocker lock(&m_promisesMutex);
+    ++m_acknowledged;
+}
+
+void SingleApplication::noteFinished(bool confirmed)
+{
+    bool settled = false;
+    {
+        QMutexLocker lock(&m_promisesMutex);
+        --m_acknowledged;
+        if (confirmed)
+            ++m_undelivered;
+        // A confirmed one is delivered, and its delivery takes work again.
+        settled = m_paused && !confirmed && m_acknowledged == 0 && m_undelivered == 0;
+    }
+    if (settled)
+        QMetaObject::invokeMethod(
+            this, [this] { emit handOversSettled(); }, Qt::QueuedConnection);
+}
+
 void SingleApplication::deliver(const QString& argument)
 {
+    bool paused = false;
+    {
+        QMutexLocker lock(&m_promisesMutex);
+        --m_undelivered;
+        paused = m_paused;
+    }
+    // A program about to end that still had this request to run lives on for
+    // it, and takes later starts again.
+    if (paused)
+        resumeTakingHandOvers();
     if (argument.isEmpty())
         emit openNewWindow();
     else
@@ -229,6 +399,9 @@ bool SingleApplication::forward(const QString& key, const QString& argument, int
 SingleApplication::HandOver SingleApplication::handOver(const QString& key, const QString& argument,
                                                         const QDeadlineTimer& deadline)
 {
+    // A longer argument is never taken: said at once, not after the deadline.
+    if (argument.toUtf8().size() > kMaxArgumentBytes)
+        return HandOver::NotTaken;
     // One deadline for the whole exchange: a process that takes the connection
     // and then stops or hangs must not hold the start for longer.
     QLocalSocket socket;
@@ -238,14 +411,22 @@ SingleApplication::HandOver SingleApplication::handOver(const QString& key, cons
     // A socket left in a shared folder by another user gets nothing.
     if (!peerIsSameUser(&socket))
         return HandOver::NotTaken;
+    // A program that closed the connection without acknowledging took nothing:
+    // it is ending, or drops what it cannot serve. The start looks again, and
+    // takes the place itself once that program has gone.
+    const auto notTaken = [&socket, &deadline] {
+        return socket.state() != QLocalSocket::ConnectedState && !deadline.hasExpired()
+                   ? HandOver::NotListening
+                   : HandOver::NotTaken;
+    };
     socket.write(argument.toUtf8());
     socket.write("\n");
     if (!socket.waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 0))))
-        return HandOver::NotTaken;
+        return notTaken();
     // Written bytes only sit in the socket: the running process must say it
     // read them, or nothing was taken.
     if (readLineBy(socket, deadline, sizeof kAcknowledgement) != kAcknowledgement)
-        return HandOver::NotTaken;
+        return notTaken();
     // Once acknowledged, the few bytes of the confirmation get their own time:
     // a deadline just run out must not leave a file opened that this start
     // reports as not opened.

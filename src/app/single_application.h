@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QMutex>
 
 #include <memory>
 
@@ -45,10 +46,26 @@ public:
     // The lines of the hand-over after the request.
     static constexpr char kAcknowledgement[] = "taken\n";
     static constexpr char kConfirmation[] = "open\n";
+    // A connection that has not finished its step within this is dropped, so
+    // that idle clients cannot hold the listener's descriptors.
+    static constexpr int kConnectionIdleMs = 5000;
+    // Connections served at once; more wait in the system's queue.
+    static constexpr int kMaxConnections = 16;
+    // How often the listener looks whether its socket still listens.
+    static constexpr int kListenCheckMs = 1000;
+
+    // Stops taking hand-overs: later starts find no listener and wait for the
+    // lock. True when none is under way, so the program may end; else
+    // handOversSettled() comes once each one acknowledged has opened or gone.
+    bool stopTakingHandOvers();
+    // Takes hand-overs again after stopTakingHandOvers().
+    void resumeTakingHandOvers();
 
 signals:
     void openNewWindow();
     void openNewFile(const QString& fileName);
+    // Every hand-over under way when the program stopped taking them has ended.
+    void handOversSettled();
 
 private:
     enum class HandOver
@@ -62,6 +79,10 @@ private:
     void stopListening();
     // Runs a confirmed request on the window thread.
     void deliver(const QString& argument);
+    // Listener side of the count of promises: a request acknowledged, then
+    // confirmed (to be delivered) or gone.
+    void noteAcknowledged();
+    void noteFinished(bool confirmed);
     // Tells a start's argument that no running process took: on stderr, and in
     // a box where a file or link was opened from the desktop.
     static void reportNotTaken(const QString& argument);
@@ -71,4 +92,10 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     bool m_primary = true;
     bool m_handedOver = false;
+    // Acknowledged requests not yet confirmed or gone, and confirmed ones not
+    // yet delivered: each is a start told its file was taken.
+    QMutex m_promisesMutex;
+    int m_acknowledged = 0;
+    int m_undelivered = 0;
+    bool m_paused = false;
 };

@@ -23,6 +23,7 @@
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QDialog>
+#include <QFileOpenEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -818,62 +819,114 @@ private slots:
         QVERIFY(deliveredInside);
         QCOMPARE(window->openedDocumentPath(), first);
         QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
-        if (aFile) {
-            QTRY_COMPARE(window->openedDocumentPath(), second);
-            QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
-        } else {
-            QTRY_COMPARE(app->windows().size(), 2);
-        }
+        QTRY_COMPARE(app->windows().size(), 2);
+        if (aFile)
+            QTRY_COMPARE(app->windows().last()->openedDocumentPath(), second);
+        QCOMPARE(window->openedDocumentPath(), first);
         for (KsMainWindow* w : QList<KsMainWindow*>(app->windows()))
             delete w;
     }
 
-    // A later start hands its file to the running window. A box that the hand-over
-    // opens, or one already in front, never harms the first process: the request
-    // waits for the box and then opens in the same window.
-    void handOverOpensInTheRunningWindow()
+    // A file handed over, by a later start or by the system's file-open event,
+    // opens in a window of its own, brought up; the window there keeps what it
+    // shows. A box that the opening shows, or one already in front, never
+    // harms the running program: the file waits for the box.
+    void handedOverFileOpensInANewWindow_data()
     {
+        QTest::addColumn<bool>("laterStart");
+        QTest::newRow("a later start") << true;
+        QTest::newRow("a file-open event") << false;
+    }
+    void handedOverFileOpensInANewWindow()
+    {
+        QFETCH(bool, laterStart);
         KS::KsApplication* app = KS::KsApplication::instance();
         const QString key = QStringLiteral("ksanswer-handover-%1").arg(QCoreApplication::applicationPid());
         QVERIFY(app->claimPrimary(QString(), key));
+        const auto handOver = [&](const QString& path) {
+            if (laterStart)
+                return KSTest::forwardAsLaterStart(key, path);
+            QFileOpenEvent event(path);
+            QCoreApplication::sendEvent(app, &event);
+            return true;
+        };
         auto* window = new KsMainWindow;
         app->registerWindow(window);
         window->show();
         QTemporaryDir dir;
+        const QString shown = dir.filePath(QStringLiteral("Shown.qstx"));
         const QString broken = dir.filePath(QStringLiteral("Broken.qstx"));
         const QString good = dir.filePath(QStringLiteral("Good.qstx"));
-        for (const auto& file : {std::make_pair(broken, QByteArray("not a zip")),
+        for (const auto& file : {std::make_pair(shown, PackageBuilder().add("Feuil1.xml", "<x/>").bytes()),
+                                 std::make_pair(broken, QByteArray("not a zip")),
                                  std::make_pair(good, PackageBuilder().add("Feuil1.xml", "<x/>").bytes())}) {
             QFile out(file.first);
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(file.second);
         }
-        QSignalSpy files(app, &SingleApplication::openNewFile);
+        QVERIFY(app->openTarget(window, shown));
+        QCOMPARE(window->openedDocumentPath(), shown);
         {
             // The box comes up while the socket that brought the name closes.
             KSTest::ShownBoxes boxes;
-            QVERIFY(KSTest::forwardAsLaterStart(key, broken));
+            QVERIFY(handOver(broken));
             QTRY_COMPARE(boxes.seen, QStringList{"File error|Error while opening the file !"});
         }
-        QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
-        QVERIFY(!window->hasOpenedDocument());
+        QTRY_COMPARE(app->windows().size(), 2);
+        QCOMPARE(window->openedDocumentPath(), shown);
+        QVERIFY(!app->windows().last()->hasOpenedDocument());
+        QTRY_VERIFY(app->windows().last()->isVisible());
 
-        // Busy: a modal box is in front when the next start comes.
+        // Busy: a modal box is in front when the next file comes.
         QDialog busy;
         busy.setModal(true);
         busy.show();
         QTRY_VERIFY(QApplication::activeModalWidget() == &busy);
-        QVERIFY(KSTest::forwardAsLaterStart(key, good));
-        QTRY_COMPARE(files.count(), 2);
-        QVERIFY(!window->hasOpenedDocument());
+        QSignalSpy delivered(app, &SingleApplication::openNewFile);
+        QVERIFY(handOver(good));
+        // Delivered, it waits for the box.
+        if (laterStart)
+            QTRY_COMPARE(delivered.count(), 1);
+        QCOMPARE(app->windows().size(), 2);
         busy.close();
-        QTRY_COMPARE(window->openedDocumentPath(), good);
-        QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
-        // A start without a file still asks for a window of its own.
-        QVERIFY(KSTest::forwardAsLaterStart(key, QString()));
-        QTRY_COMPARE(app->windows().size(), 2);
+        QTRY_COMPARE(app->windows().size(), 3);
+        KsMainWindow* opened = app->windows().last();
+        QCOMPARE(opened->openedDocumentPath(), good);
+        QTRY_VERIFY(opened->isVisible());
+        QVERIFY(!(opened->windowState() & Qt::WindowMinimized));
+        QCOMPARE(window->openedDocumentPath(), shown);
         for (KsMainWindow* w : QList<KsMainWindow*>(app->windows()))
             delete w;
+    }
+
+    // A start's argument is made absolute in the folder the start was given
+    // it in, before it is handed over or opened; a link is left as it is.
+    void startArgumentMadeAbsolute_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("absolute");
+        // clang-format off
+        QTest::newRow("a name")                 << "A.qstx"            << "@/A.qstx";
+        QTest::newRow("a name below")           << "sub/A.qstx"        << "@/sub/A.qstx";
+        QTest::newRow("a name above")           << "../up/A.qstx"      << "@up/A.qstx";
+        QTest::newRow("an absolute path")       << "/data/A.qstx"      << "/data/A.qstx";
+        QTest::newRow("a publication link")     << "ks://demo/1/2/01012024/3" << "ks://demo/1/2/01012024/3";
+        QTest::newRow("an instance link")       << "ks://params/x/http/http%3A%2F%2Fh" << "ks://params/x/http/http%3A%2F%2Fh";
+        QTest::newRow("none")                   << ""                  << "";
+        // clang-format on
+    }
+    void startArgumentMadeAbsolute()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, absolute);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("here")));
+        const QString before = QDir::currentPath();
+        const auto restore = qScopeGuard([before] { QDir::setCurrent(before); });
+        QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("here"))));
+        absolute.replace(QLatin1String("@/"), dir.filePath(QStringLiteral("here")) + QLatin1Char('/'));
+        absolute.replace(QLatin1Char('@'), dir.path() + QLatin1Char('/'));
+        QCOMPARE(KS::KsApplication::absoluteTarget(argument), absolute);
     }
 
 private:

@@ -133,6 +133,41 @@ class TestSingleInstance : public QObject
         return dir.path();
     }
 
+    static KsMainWindow* windowOf(const QString& path)
+    {
+        for (KsMainWindow* window : KS::KsApplication::instance()->windows()) {
+            if (window->openedDocumentPath() == path)
+                return window;
+        }
+        return nullptr;
+    }
+
+    // The process whose questionnaire holds the file's lock; 0 when none does.
+    static qint64 lockHolder(const QString& path)
+    {
+        QFile lock(path + QStringLiteral(".lck"));
+        return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
+    }
+
+    // Folders of a program of its own: runtime, settings, temporary; its environment.
+    static QProcessEnvironment ownProgram(const QDir& root)
+    {
+        for (const char* folder : {"run", "config", "tmp"})
+            root.mkpath(QString::fromLatin1(folder));
+        QFile::setPermissions(root.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return environmentWith({{"XDG_RUNTIME_DIR", root.filePath(QStringLiteral("run"))},
+                                {"XDG_CONFIG_HOME", root.filePath(QStringLiteral("config"))},
+                                {"TMPDIR", root.filePath(QStringLiteral("tmp"))},
+                                {"QT_QPA_PLATFORM", "offscreen"}});
+    }
+
+    static bool remembers(const QDir& root, const QString& path)
+    {
+        QFile file(root.filePath(QStringLiteral("config/Ferlon/KSAnswer.conf")));
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(QFile::encodeName(path));
+    }
+
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_files.filePath(name);
@@ -160,6 +195,15 @@ private slots:
     }
 
     void cleanupTestCase() { delete m_window; }
+
+    // Windows opened for handed-over files go with their case.
+    void cleanup()
+    {
+        for (KsMainWindow* window : QList<KsMainWindow*>(KS::KsApplication::instance()->windows())) {
+            if (window != m_window)
+                delete window;
+        }
+    }
 
     // One program per settings folder: the user's own folder keeps the plain
     // key, another folder (the demo's) gets a key of its own, which the demo's
@@ -431,8 +475,8 @@ private slots:
         const Run run =
             start(path, environmentWith({{"XDG_CONFIG_HOME", links.path() + '/' + named}}), 60000);
         QVERIFY2(run.code == 0, qPrintable(QStringLiteral("exit %1: %2").arg(run.code).arg(run.errors)));
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->openedDocumentPath(), path, 20000);
-        QCOMPARE(KS::KsApplication::instance()->windows(), QList<KsMainWindow*>{m_window});
+        QTRY_VERIFY_WITH_TIMEOUT(windowOf(path), 20000);
+        QVERIFY(windowOf(path) != m_window);
     }
 
     // Two real programs: the first on a link, the second on the folder itself.
@@ -471,8 +515,9 @@ private slots:
 
     // Two files opened at once, as a file manager opens two packages: two starts
     // race to become the program. Whichever wins, one program runs and opens both
-    // files; the other start waits for it to listen, hands its file over and ends
-    // with 0. Races run side by side, each on folders of its own.
+    // files, each in a window of its own, both open at once (each holds its
+    // lock); the other start waits for it to listen, hands its file over and
+    // ends with 0. Races run side by side, each on folders of its own.
     void racingStartsOpenBothFiles()
     {
         constexpr int kRaces = 50;
@@ -545,7 +590,8 @@ private slots:
                     return false;
                 };
                 // One start ends at once or after its hand-over; the program opens
-                // both files, each remembered in its recent files once opened.
+                // both files, each remembered in its recent files once opened, its
+                // lock taken before that.
                 const bool settled = QTest::qWaitFor(
                     [&] { return failed() || ended() == 2 || (ended() == 1 && remembered()); }, 120000);
                 const int loser = race.starts[0]->state() == QProcess::NotRunning ? 0 : 1;
@@ -561,6 +607,11 @@ private slots:
                                     errors;
                 else if (!remembered())
                     failures << name + QStringLiteral(": not both files opened: ") + errors;
+                else if (lockHolder(race.files.at(0)) != race.starts[1 - loser]->processId() ||
+                         lockHolder(race.files.at(1)) != race.starts[1 - loser]->processId())
+                    failures << name +
+                                    QStringLiteral(": the files are not open at once, each in its window") +
+                                    errors;
             }
             for (Race& race : races) {
                 for (auto& start : race.starts) {
@@ -572,14 +623,132 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 
-    void fileOpensInTheRunningWindow()
+    // The file opens in a window of its own; the running window keeps its page.
+    void fileOpensInANewWindow()
     {
         const QString path =
             writeFile(QStringLiteral("Other.qstx"), PackageBuilder().add("Feuil1.xml", "<x/>").bytes());
+        const int shown = m_window->currentPageType();
         QCOMPARE(secondStart(path), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->openedDocumentPath(), path, 20000);
-        QCOMPARE(KS::KsApplication::instance()->windows(), QList<KsMainWindow*>{m_window});
-        QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("hand_over_opened")));
+        QTRY_VERIFY_WITH_TIMEOUT(windowOf(path), 20000);
+        QCOMPARE(KS::KsApplication::instance()->windows().size(), 2);
+        QCOMPARE(m_window->currentPageType(), shown);
+        QVERIFY(!m_window->hasOpenedDocument());
+        QTRY_VERIFY(windowOf(path)->isVisible());
+        QVERIFY(KSTest::saveScreenshot(windowOf(path), QStringLiteral("hand_over_opened")));
+    }
+
+    // A name relative to the folder a start runs in: the start makes it
+    // absolute, so that the running program, started in another folder, opens
+    // that file and remembers it whole. The first start's own file too.
+    void relativeNameFromAnotherFolder()
+    {
+        QTemporaryDir rootDir(QDir::tempPath() + QStringLiteral("/n-XXXXXX"));
+        QVERIFY(rootDir.isValid());
+        const QDir root(rootDir.path());
+        const QProcessEnvironment environment = ownProgram(root);
+        QStringList files;
+        for (const char* folder : {"x", "y"}) {
+            QVERIFY(root.mkpath(QString::fromLatin1(folder)));
+            // Two questionnaires of one name, one in each folder.
+            const QString path = root.filePath(QString::fromLatin1(folder) + QStringLiteral("/A.qstx"));
+            KSTest::QstPackage package;
+            package.sheets({"First"}).props(QStringLiteral("version=\"8\" ppi=\"96\""));
+            QVERIFY(package.write(path));
+            files << path;
+        }
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.setWorkingDirectory(root.filePath(QStringLiteral("x")));
+        const auto endProgram = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished(30000);
+        });
+        program.start(m_program, {QStringLiteral("A.qstx")});
+        QVERIFY(program.waitForStarted(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            lockHolder(files.at(0)) == program.processId() && remembers(root, files.at(0)), 120000);
+
+        QProcess later;
+        later.setProcessEnvironment(environment);
+        later.setProcessChannelMode(QProcess::ForwardedChannels);
+        later.setWorkingDirectory(root.filePath(QStringLiteral("y")));
+        later.start(m_program, {QStringLiteral("A.qstx")});
+        QVERIFY(later.waitForFinished(120000));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            lockHolder(files.at(1)) == program.processId() && remembers(root, files.at(1)), 60000);
+        // The first window keeps its own A.
+        QCOMPARE(lockHolder(files.at(0)), program.processId());
+        QCOMPARE(program.state(), QProcess::Running);
+    }
+
+    // Clients that connect to the hand-over socket and send nothing, more than
+    // the program's descriptors allow: each is dropped within a few seconds,
+    // the program listens on (or again), and a real later start hands its file
+    // over and sees it open.
+    void listenerOutlivesIdleClientsPastTheDescriptorLimit()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty())
+            QSKIP("prlimit is not installed");
+        constexpr int kDescriptors = 64;
+        constexpr int kIdleClients = kDescriptors + 32;
+        QTemporaryDir rootDir(QDir::tempPath() + QStringLiteral("/d-XXXXXX"));
+        QVERIFY(rootDir.isValid());
+        const QDir root(rootDir.path());
+        const QProcessEnvironment environment = ownProgram(root);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        const auto endProgram = qScopeGuard([&program] {
+            program.kill();
+            program.waitForFinished(30000);
+        });
+        program.start(QStringLiteral("prlimit"),
+                      {QStringLiteral("--nofile=%1:%1").arg(kDescriptors), QStringLiteral("--"), m_program});
+        QVERIFY(program.waitForStarted(30000));
+        const auto listening = [&root] {
+            return !QDir(root.filePath(QStringLiteral("run")))
+                        .entryList({QStringLiteral("*.sock")}, QDir::System)
+                        .isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listening(), 120000);
+        const QString name = QDir(root.filePath(QStringLiteral("run")))
+                                 .entryInfoList({QStringLiteral("*.sock")}, QDir::System)
+                                 .first()
+                                 .absoluteFilePath();
+
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < kIdleClients; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(name);
+        }
+        const auto allGone = [&idle] {
+            for (const auto& client : idle) {
+                if (client->state() != QLocalSocket::UnconnectedState)
+                    return false;
+            }
+            return true;
+        };
+        // Each waits its turn behind the cap, then a few seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(allGone(), 90000);
+        idle.clear();
+        QCOMPARE(program.state(), QProcess::Running);
+
+        const QString file = root.filePath(QStringLiteral("After the flood.qstx"));
+        KSTest::QstPackage package;
+        package.sheets({"First"}).props(QStringLiteral("version=\"8\" ppi=\"96\""));
+        QVERIFY(package.write(file));
+        QProcess later;
+        later.setProcessEnvironment(environment);
+        later.setProcessChannelMode(QProcess::ForwardedChannels);
+        later.start(m_program, {file});
+        QVERIFY(later.waitForFinished(120000));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(lockHolder(file), program.processId(), 60000);
     }
 
     // A program whose window thread is busy (still starting, or opening a large
@@ -599,7 +768,7 @@ private slots:
         QVERIFY(later.waitForFinished(120000));
         QCOMPARE(later.exitStatus(), QProcess::NormalExit);
         QCOMPARE(later.exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->openedDocumentPath(), path, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(windowOf(path), 20000);
     }
 
     // A box in front: the second start still ends at once, the first one shows the
@@ -624,7 +793,7 @@ private slots:
         const QString again =
             writeFile(QStringLiteral("Again.qstx"), PackageBuilder().add("Feuil1.xml", "<x/>").bytes());
         QCOMPARE(secondStart(again), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->openedDocumentPath(), again, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(windowOf(again), 20000);
     }
 
 private:
