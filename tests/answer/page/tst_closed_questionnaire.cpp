@@ -9,6 +9,7 @@
 #include "qst/package/qst_document.h"
 #include "support/answer_start.h"
 #include "support/qst_package.h"
+#include "support/scripted_user.h"
 #include "support/widget_env.h"
 
 #include <QMessageBox>
@@ -35,29 +36,6 @@ bool writePackage(const QString& path)
     QString error;
     return document.load(path, error) == 0 && document.save(path) == 0;
 }
-
-// Close questions answered from the script (Cancel once it is empty), after `during`
-// ran behind the second one; any other modal is recorded by its class and rejected.
-struct User
-{
-    QList<QMessageBox::StandardButton> answers;
-    std::function<void()> during;
-    QStringList seen;
-    KSTest::ModalAnswerer answerer{[this](QWidget* modal) {
-        if (auto* question = qobject_cast<QMessageBox*>(modal)) {
-            seen << QStringLiteral("?");
-            if (during && seen.size() == 2)
-                std::exchange(during, {})();
-            question->button(answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst())->click();
-        } else if (auto* box = qobject_cast<KSUI::ErrorBox*>(modal)) {
-            seen << box->text();
-            box->accept();
-        } else {
-            seen << QString::fromLatin1(modal->metaObject()->className());
-            static_cast<QDialog*>(modal)->reject();
-        }
-    }};
-};
 
 } // namespace
 
@@ -105,7 +83,7 @@ private slots:
         QCOMPARE(first->openedQstPath(), firstPath);
         first->qst().modified = true;
 
-        User user;
+        KSTest::ScriptedUser user;
         // The file comes to the first window once its questionnaire has gone.
         const auto fileArrives = [&] { m_first->openDocument(arriving, false, true, false); };
         if (road == QLatin1String("alone")) {

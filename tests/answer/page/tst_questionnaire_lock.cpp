@@ -12,6 +12,7 @@
 #include "qst/package/qst_document.h"
 #include "support/answer_start.h"
 #include "support/qst_package.h"
+#include "support/scripted_user.h"
 #include "support/widget_env.h"
 
 #include <QMessageBox>
@@ -46,26 +47,6 @@ QString savedComment(const QString& path)
     QString error;
     return document.load(path, error) == 0 ? document.comment : QStringLiteral("(unreadable)");
 }
-
-// Boxes as their text; the close question as "?", answered with the next button of
-// the script (Cancel once it is empty).
-struct User
-{
-    QList<QMessageBox::StandardButton> answers;
-    QStringList seen;
-    KSTest::ModalAnswerer answerer{[this](QWidget* modal) {
-        if (auto* question = qobject_cast<QMessageBox*>(modal)) {
-            seen << QStringLiteral("?");
-            question->button(answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst())->click();
-        } else if (auto* box = qobject_cast<KSUI::ErrorBox*>(modal)) {
-            seen << box->text();
-            box->accept();
-        } else {
-            seen << QString::fromLatin1(modal->metaObject()->className());
-            static_cast<QDialog*>(modal)->reject();
-        }
-    }};
-};
 
 } // namespace
 
@@ -113,7 +94,7 @@ private slots:
         first->commentEditor()->setPlainText(QStringLiteral("first"));
 
         // Leaving it by the road of the row, the user cancels at the question.
-        User user;
+        KSTest::ScriptedUser user;
         const auto leave = [&] {
             if (road == QLatin1String("previous"))
                 QTest::mouseClick(m_first->banner()->previousButton(), Qt::LeftButton);
