@@ -23,7 +23,7 @@ import re
 import sys
 import tempfile
 
-# Files allowed to copy the current session, with why.
+# Files allowed to copy or read the current session, with why.
 ALLOWED = {
     # The session manager: it holds the session and checks it on its own timer.
     "src/protocol/session/session_manager.h": "declares the copy and the pointer",
