@@ -1,5 +1,6 @@
 #include "pages/page_common.h"
 
+#include "app/dialogs/logon_dialogs.h"
 #include "app/ks_application.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
@@ -33,11 +34,7 @@ KS::DataVault* pageVault()
 
 KS::CKsSession pageSession()
 {
-    const KS::CKsSession current = CSessionManager::instance()->sessionCopy();
-    const KS::DataVault* vault = pageVault();
-    if (vault && vault->logon() != current.logonSerial)
-        return KS::CKsSession();
-    return current;
+    return vaultSession();
 }
 
 KS::ErrorManager& pageErrors()

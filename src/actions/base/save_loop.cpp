@@ -2,18 +2,20 @@
 
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
-#include "protocol/session/session_manager.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 
 namespace KSUI {
 
-bool runUntilSaved(QDialog& dialog, const std::function<bool(const KS::CKsSession&)>& save)
+bool runUntilSaved(QDialog& dialog, const LogonScope& logon,
+                   const std::function<bool(const KS::CKsSession&)>& save)
 {
+    LogonDialogs::hold(&dialog, logon);
     while (dialog.exec() == QDialog::Accepted) {
-        const KS::CKsSession* session = CSessionManager::instance()->session();
-        if (session && save(*session))
+        if (!logon.allowsSending())
+            return false;
+        if (save(logon.session()))
             return true;
         KS::AppContext::errorManager()->reportWarnings(
             QCoreApplication::translate("KSUI::ActionWidget", "Edit action error"), nullptr);

@@ -1,24 +1,25 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
+
 #include <functional>
 
 class QDialog;
 
-namespace KS {
-class CKsSession;
-} // namespace KS
-
 namespace KSUI {
 
-// Runs an editor dialog until `save` succeeds in the current session or the
-// user cancels; each refusal is shown under one title before the dialog comes
-// back, so that nothing the user typed is lost.
-bool runUntilSaved(QDialog& dialog, const std::function<bool(const KS::CKsSession&)>& save);
+// Runs an editor dialog until `save` succeeds in the session of `logon`, the one
+// its content was read under, or the user cancels; each refusal is shown under one
+// title before the dialog comes back, so that nothing the user typed is lost. Once
+// that logon is no longer the current one the dialog closes and nothing is saved.
+bool runUntilSaved(QDialog& dialog, const LogonScope& logon,
+                   const std::function<bool(const KS::CKsSession&)>& save);
 
 // The same with a save command of the server made over the edited object.
-template <typename Command, typename Edited> bool runUntilSaved(QDialog& dialog, Edited* edited)
+template <typename Command, typename Edited>
+bool runUntilSaved(QDialog& dialog, const LogonScope& logon, Edited* edited)
 {
-    return runUntilSaved(dialog, [edited](const KS::CKsSession& session) {
+    return runUntilSaved(dialog, logon, [edited](const KS::CKsSession& session) {
         Command command(edited);
         return command.exec(session, false, -1) && command.isOk();
     });

@@ -13,7 +13,6 @@
 #include "core/number/units.h"
 #include "model/vault/data_vault.h"
 #include "protocol/commands/answer_commands.h"
-#include "protocol/session/session_manager.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -553,8 +552,7 @@ void CompartmentTreeItemDelegate::showContextMenu(QObject* parent, const QPoint&
 void CompartmentTreeItemDelegate::showCompartmentSql(QWidget* parent, const KS::Compartment& c)
 {
     KS::CKsCommandGetCompartmentSQL command(m_modelId, c.MO, c.PB, c.TR);
-    KS::CKsSession* session = CSessionManager::instance()->session();
-    if (!session || !command.exec(*session) || !command.isOk())
+    if (!m_logon.allowsSending() || !command.exec(m_logon.session()) || !command.isOk())
         return; // the command reports its own errors
     SqlCreationDialog dialog(command.script(), parent);
     dialog.exec();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
 #include "model/compartment/compartment.h"
 #include "ui/kit/delegates/own_cursor.h"
 
@@ -116,6 +117,8 @@ private:
     qint64 m_modelId;
     KS::ActionLaunchPublicationConfig* m_launchConfig;
     OwnCursor m_cursor;
+    // The logon the tree was opened under: its SQL is asked of that server only.
+    const LogonScope m_logon;
 };
 
 } // namespace KSUI

@@ -20,11 +20,12 @@ bool addAction(KS::CKsModel* model, QWidget* parent)
     const int type = CDlgSelectAction::selectActionType(model, parent);
     if (type < 0)
         return false;
+    const LogonScope logon;
     QPointer<KS::CKsModel> guard(model);
     CDlgEditAction dialog(type, model, parent);
     if (!dialog.action())
         return false;
-    const bool saved = runUntilSaved<KS::CKsCommandInsertAction>(dialog, dialog.action());
+    const bool saved = runUntilSaved<KS::CKsCommandInsertAction>(dialog, logon, dialog.action());
     if (saved && guard && KS::hasDataVault())
         KS::dataVault().pullActions(guard, true);
     return saved;
@@ -38,9 +39,10 @@ bool editAction(KS::CKsAction* action, QWidget* parent)
     if (!copy)
         return false;
     copyAction(*action, *copy);
+    const LogonScope logon;
     QPointer<KS::CKsAction> cached(action);
     CDlgEditAction dialog(copy.get(), parent);
-    if (!runUntilSaved<KS::CKsCommandEditAction>(dialog, dialog.action()) || !cached)
+    if (!runUntilSaved<KS::CKsCommandEditAction>(dialog, logon, dialog.action()) || !cached)
         return false;
     emit cached->aboutToBeUpdated();
     copyAction(*copy, *cached);

@@ -14,7 +14,6 @@
 #include "model/vault/data_vault.h"
 #include "protocol/commands/action_status.h"
 #include "protocol/commands/edit_commands.h"
-#include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
 #include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
@@ -40,10 +39,9 @@ namespace KSUI {
 
 namespace {
 
-bool actionCommandSucceeded(KS::CKsCommandWithId& command)
+bool actionCommandSucceeded(KS::CKsCommandWithId& command, const LogonScope& logon)
 {
-    const KS::CKsSession* session = CSessionManager::instance()->session();
-    return session && command.exec(*session, false, -1) && command.isOk();
+    return command.exec(logon.session(), false, -1) && command.isOk();
 }
 
 KS::ErrorManager* actionErrors()
@@ -230,10 +228,14 @@ void ActionWidget::onDuplicate()
 {
     if (!m_action)
         return;
+    // A copy: a list answer during the command may free this card.
+    const LogonScope logon = m_logon;
+    if (!logon.allowsSending())
+        return;
     QPointer<ActionWidget> self(this);
     const QPointer<QWidget> owner = window();
     KS::CKsCommandCopyAction command(m_action->id());
-    if (!actionCommandSucceeded(command))
+    if (!actionCommandSucceeded(command, logon))
         actionErrors()->reportWarnings(tr("Error duplicating action"), owner);
     else if (self)
         emit self->refreshRequest();
@@ -248,12 +250,13 @@ void ActionWidget::onDelete()
     QPointer<ActionWidget> self(this);
     const QPointer<KS::CKsAction> action = m_action;
     const QPointer<QWidget> owner = window();
+    const LogonScope logon = m_logon;
     if (!confirmAction(owner, tr("Delete action"),
                        tr("Are your sure about deleting action %1").arg(action->name()), true) ||
-        !action)
+        !action || !logon.allowsSending())
         return;
     KS::CKsCommandDeleteAction command(action->id());
-    if (!actionCommandSucceeded(command))
+    if (!actionCommandSucceeded(command, logon))
         actionErrors()->reportWarnings(tr("Error deleting action"), owner);
     else if (self)
         emit self->refreshRequest();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/templates/model_card_pane.h"
+#include "app/dialogs/logon_dialogs.h"
 #include "model/action/ks_action.h"
 
 #include <QPointer>
@@ -54,6 +55,8 @@ private:
     bool runnable() const;
 
     QPointer<KS::CKsAction> m_action;
+    // The logon the card was read under: its duplicate and delete go to that server only.
+    const LogonScope m_logon;
     QPushButton* m_run = nullptr;
     QLabel* m_editText = nullptr;
     QLabel* m_execText = nullptr;

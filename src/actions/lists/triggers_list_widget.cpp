@@ -13,7 +13,6 @@
 #include "model/trigger/ks_trigger.h"
 #include "model/vault/data_vault.h"
 #include "protocol/commands/edit_commands.h"
-#include "protocol/session/session_manager.h"
 #include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/styled_check_box.h"
@@ -129,9 +128,14 @@ void TriggerWidget::onActivationClicked(bool requested)
         return;
     QPointer<TriggerWidget> self(this);
     const QPointer<QWidget> owner = window();
-    const KS::CKsSession* session = CSessionManager::instance()->session();
+    // A copy: a list answer during the command may free this card.
+    const LogonScope logon = m_logon;
+    if (!logon.allowsSending()) {
+        m_switch->setChecked(!requested);
+        return;
+    }
     KS::CKsCommandActivateTrigger command(m_trigger->id(), requested);
-    const bool done = session && command.exec(*session, false, -1) && command.isOk();
+    const bool done = command.exec(logon.session(), false, -1) && command.isOk();
     if (done) {
         if (self)
             emit self->refreshRequest();
@@ -155,11 +159,11 @@ void TriggerWidget::onDelete()
     QPointer<TriggerWidget> self(this);
     const QPointer<KS::CKsTrigger> trigger = m_trigger;
     const QPointer<QWidget> owner = window();
-    if (KSUI::ask(owner, question) != QMessageBox::Yes || !trigger)
+    const LogonScope logon = m_logon;
+    if (KSUI::ask(owner, question) != QMessageBox::Yes || !trigger || !logon.allowsSending())
         return;
-    const KS::CKsSession* session = CSessionManager::instance()->session();
     KS::CKsCommandDeleteTrigger command(trigger->id());
-    if (!session || !command.exec(*session, false, -1) || !command.isOk())
+    if (!command.exec(logon.session(), false, -1) || !command.isOk())
         triggerErrors()->reportWarnings(tr("Error deleting trigger"), owner);
     else if (self)
         emit self->refreshRequest();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/templates/model_card_pane.h"
+#include "app/dialogs/logon_dialogs.h"
 #include "model/trigger/ks_trigger.h"
 
 #include <QPointer>
@@ -39,6 +40,8 @@ private:
     void onActivationClicked(bool requested);
 
     QPointer<KS::CKsTrigger> m_trigger;
+    // The logon the card was read under: its switch and delete go to that server only.
+    const LogonScope m_logon;
     QLabel* m_editText = nullptr;
     QLabel* m_execText = nullptr;
     StyledCheckBox* m_switch = nullptr;

@@ -87,11 +87,10 @@ CDlgEditTrigger::CDlgEditTrigger(int type, KS::CKsModel* model, QWidget* parent,
     m_trigger = m_ownTrigger.get();
     m_trigger->setModel(model);
     m_trigger->setModelId(model ? model->id() : 0);
-    const KS::CKsSession* session = CSessionManager::instance()->session();
     const qint64 projectId = model ? model->projectId() : 0;
-    if (session && projectId > 0) {
+    if (m_logon.isCurrent() && projectId > 0) {
         KS::CKsCommandGetActionsDiffusionAxisList command(projectId);
-        if (command.exec(*session, true, -1) && command.isOk())
+        if (command.exec(m_logon.session(), true, -1) && command.isOk())
             m_trigger->setActionDiffusionAxes(KS::diffusionAxesFromCommand(command).items);
     }
     buildUi();

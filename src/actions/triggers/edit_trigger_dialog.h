@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
+
 #include <QDialog>
 #include <QSet>
 #include <QString>
@@ -88,6 +90,8 @@ private:
     // Warns about triggered actions the project does not have; true when there are any.
     bool reportUnknownActions();
 
+    // Taken first: the axes are read under the logon the dialog opens under.
+    const LogonScope m_logon;
     KS::CKsTrigger* m_trigger = nullptr;
     std::unique_ptr<KS::CKsTrigger> m_ownTrigger;
     QSet<QString> m_availableAxes;

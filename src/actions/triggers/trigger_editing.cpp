@@ -37,9 +37,10 @@ bool addTrigger(KS::CKsModel* model, QWidget* parent)
     const int type = CDlgSelectTrigger::selectTriggerType(parent);
     if (type < 0)
         return false;
+    const LogonScope logon;
     QPointer<KS::CKsModel> guard(model);
     CDlgEditTrigger dialog(type, model, parent);
-    const bool saved = runUntilSaved<KS::CKsCommandInsertTrigger>(dialog, dialog.trigger());
+    const bool saved = runUntilSaved<KS::CKsCommandInsertTrigger>(dialog, logon, dialog.trigger());
     if (saved && guard && KS::hasDataVault())
         KS::dataVault().pullModelTriggers(guard, true);
     return saved;
@@ -49,6 +50,7 @@ bool editTrigger(KS::CKsTrigger* trigger, QWidget* parent)
 {
     if (!trigger)
         return false;
+    const LogonScope logon;
     QPointer<KS::CKsTrigger> cached(trigger);
     // The caller's widget may go during the view command below.
     const QPointer<QWidget> owner(parent);
@@ -60,7 +62,7 @@ bool editTrigger(KS::CKsTrigger* trigger, QWidget* parent)
     if (!cached)
         return false;
     CDlgEditTrigger dialog(copy.get(), owner);
-    if (!runUntilSaved<KS::CKsCommandEditTrigger>(dialog, dialog.trigger()) || !cached)
+    if (!runUntilSaved<KS::CKsCommandEditTrigger>(dialog, logon, dialog.trigger()) || !cached)
         return false;
     emit cached->aboutToBeUpdated();
     copyTrigger(*copy, *cached);

@@ -6,13 +6,13 @@
 #include "answer/page/answer_page_services.h"
 #include "answer/page/answer_page_settings.h"
 #include "answer/transport/answer_sender.h"
+#include "app/dialogs/logon_dialogs.h"
 #include "app/ks_application.h"
 #include "core/file/file_helpers.h"
 #include "core/settings/settings.h"
 #include "core/ui/message_box.h"
 #include "core/ui/wait_cursor.h"
 #include "protocol/commands/answer_commands.h"
-#include "protocol/session/session_manager.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_reader.h"
 #include "qst/qst_workbook.h"
@@ -361,11 +361,14 @@ bool AnswerPage::openStream(const QString& blobName, const QByteArray& stream, q
 bool AnswerPage::openRestitutionStream(const QString& blobName, const QByteArray& stream, qint64 rstId,
                                        bool markAsRead)
 {
+    // The restitution was read under the logon current now; closing the page may ask
+    // a question, during which another account may sign in.
+    const LogonScope reader;
     if (!closeQst())
         return false;
-    if (markAsRead && hasSession()) {
+    if (markAsRead && reader.isCurrent()) {
         KS::CKsCommandMarkAsReadSentRestitution command(rstId);
-        command.exec(*CSessionManager::instance()->session(), false);
+        command.exec(reader.session(), false);
     }
     restitutionId = rstId;
     draftAllowed = false;

@@ -1,5 +1,6 @@
 #include "app/dialogs/logon_dialogs.h"
 
+#include "model/vault/data_vault.h"
 #include "protocol/command/error_queue.h"
 #include "protocol/session/session_manager.h"
 
@@ -115,6 +116,15 @@ bool LogonScope::allowsSending() const
                                                  "This was read under another sign-in: nothing was sent."),
                      1, true);
     return false;
+}
+
+KS::CKsSession vaultSession()
+{
+    const KS::CKsSession current = CSessionManager::instance()->sessionCopy();
+    const KS::DataVault* vault = KS::currentDataVault();
+    if (vault && vault->logon() != current.logonSerial)
+        return KS::CKsSession();
+    return current;
 }
 
 } // namespace KSUI

@@ -38,4 +38,8 @@ private:
     KS::CKsSession m_session;
 };
 
+// The session of the logon the cache reads for, which the pages showing it go with:
+// empty, so that nothing is sent, while another logon waits to take its place.
+KS::CKsSession vaultSession();
+
 } // namespace KSUI

@@ -1,5 +1,6 @@
 #include "app/pages/home_lists.h"
 
+#include "app/dialogs/logon_dialogs.h"
 #include "app/ks_application.h"
 #include "model/notification/notification.h"
 #include "model/project/ks_project.h"
@@ -10,7 +11,6 @@
 
 #include "protocol/command/error_queue.h"
 #include "protocol/commands/answer_commands.h"
-#include "protocol/session/session_manager.h"
 
 #include <QScrollBar>
 
@@ -337,10 +337,11 @@ void NotificationList::onNotificationClicked(QListWidgetItem* row)
     if (!card || !card->notification())
         return;
     card->markAsRead(true);
-    const KS::CKsSession* session = CSessionManager::instance()->session();
+    // The card belongs to the logon the list was read under: with another waiting, nothing is sent.
+    const KS::CKsSession session = vaultSession();
     KS::CKsCommandMarkAsReadNotification command(card->notification()->id());
-    if (session)
-        command.exec(*session, true, -1);
+    if (!session.token.isEmpty())
+        command.exec(session, true, -1);
 }
 
 void NotificationList::onNotificationDoubleClicked(QListWidgetItem* row)

@@ -1,6 +1,7 @@
 #include "app/pages/home_page.h"
 
 #include "app/dialogs/admin_dialogs.h"
+#include "app/dialogs/logon_dialogs.h"
 #include "app/ks_application.h"
 #include "app/pages/home_lists.h"
 #include "model/vault/data_vault.h"
@@ -217,9 +218,10 @@ void HomePage::newProject()
 void HomePage::markAllRead()
 {
     m_notificationList->clear();
-    if (const KS::CKsSession* session = CSessionManager::instance()->session()) {
+    const KS::CKsSession session = vaultSession();
+    if (!session.token.isEmpty()) {
         KS::CKsCommandMarkAsReadAllNotifications command;
-        command.exec(*session, true, -1);
+        command.exec(session, true, -1);
     }
     m_notificationList->refresh(true);
 }

@@ -1,5 +1,6 @@
 #include "app/pages/profile_page.h"
 
+#include "app/dialogs/logon_dialogs.h"
 #include "app/ks_application.h"
 #include "app/shell/user_photo_widget.h"
 #include "core/app_context.h"
@@ -158,11 +159,11 @@ void ProfilePage::changeEvent(QEvent* event)
 
 void ProfilePage::showEvent(QShowEvent* event)
 {
-    const KS::CKsSession* session = CSessionManager::instance()->session();
+    const KS::CKsSession session = vaultSession();
     QStringList info;
-    if (session) {
+    if (!session.token.isEmpty()) {
         KS::CKsCommandLogonGetInfo command;
-        info = command.run(session->instance);
+        info = command.run(session.instance);
         if (profileErrors())
             profileErrors()->takeAll();
     }
@@ -182,9 +183,9 @@ void ProfilePage::refresh(bool)
     if (app->pageRefreshRunning)
         return;
     app->pageRefreshRunning = true;
-    const KS::CKsSession* session = CSessionManager::instance()->session();
+    const KS::CKsSession session = vaultSession();
     KS::CKsCommandUserList command;
-    if (session && command.exec(*session, true, -1) && command.isOk()) {
+    if (!session.token.isEmpty() && command.exec(session, true, -1) && command.isOk()) {
         KS::CKsUserList users = KS::userListFromCommand(command);
         CSessionManager::instance()->setUsers(users);
         showUser();
@@ -208,9 +209,9 @@ void ProfilePage::choosePicture()
 void ProfilePage::uploadPicture(const QString& path)
 {
     const QImage picture = QImage(path).scaled(200, 200, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const KS::CKsSession* session = CSessionManager::instance()->session();
+    const KS::CKsSession session = vaultSession();
     KS::CKsCommandUploadPicture command(picture);
-    if (!session || !command.exec(*session, false, -1) || !command.isOk()) {
+    if (!command.exec(session, false, -1) || !command.isOk()) {
         profileWarnQueued(tr("Error uploading picture"));
         return;
     }
@@ -225,7 +226,7 @@ void ProfilePage::changePassword()
     const QString current = m_currentPassword->text();
     const QString next = m_newPassword->text();
     const QString confirmed = m_confirmation->text();
-    const KS::CKsSession* session = CSessionManager::instance()->session();
+    const KS::CKsSession session = vaultSession();
     if (next.isEmpty()) {
         profileWarn(tr("Empty password"), tr("Input password is empty"));
     } else if (next != confirmed) {
@@ -234,16 +235,16 @@ void ProfilePage::changePassword()
         profileWarn(tr("Passwords not changed"), tr("Input password and old password are the same"));
     } else {
         KS::CKsCommandGetPasswordPolicy policyCommand;
-        if (!session || !policyCommand.exec(*session, false, -1) || !policyCommand.isOk()) {
+        if (!policyCommand.exec(session, false, -1) || !policyCommand.isOk()) {
             profileWarnQueued(tr("Error getting password policy"));
         } else {
             const KS::CKsPasswordPolicy policy = KS::passwordPolicyFromCommand(policyCommand);
             QString rules;
-            if (!policy.check(next, session->profile, rules)) {
+            if (!policy.check(next, session.profile, rules)) {
                 profileWarn(tr("Error with password policy"), rules);
             } else {
                 KS::CKsCommandUserPasswordChange change(current, next);
-                if (!change.exec(*session, false, -1) || !change.isOk())
+                if (!change.exec(session, false, -1) || !change.isOk())
                     profileWarnQueued(tr("Error changing password"));
                 else if (profileErrors())
                     profileErrors()->showInformation(tr("Password successfully changed"),
@@ -260,9 +261,9 @@ void ProfilePage::changePassword()
 
 void ProfilePage::updateEmailOption(bool checked)
 {
-    const KS::CKsSession* session = CSessionManager::instance()->session();
+    const KS::CKsSession session = vaultSession();
     KS::CKsCommandUserEmailNotificationsUpdate command(checked);
-    if (!session || !command.exec(*session, true, -1) || !command.isOk())
+    if (!command.exec(session, true, -1) || !command.isOk())
         m_emailOption->setChecked(!checked);
 }
 

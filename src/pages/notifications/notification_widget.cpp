@@ -29,8 +29,8 @@ NotificationWidget::NotificationWidget(KS::CKsNotification* notification, QWidge
 
     QImage avatar;
     const KS::CKsUser* sender = nullptr;
-    const KS::CKsSession* session = CSessionManager::instance()->session();
-    if (session && !session->token.isEmpty() && notification) {
+    // The sender is one of the users of the logon the notifications were read under.
+    if (!pageSession().token.isEmpty() && notification) {
         sender = CSessionManager::instance()->findUserById(notification->userIdFrom());
         avatar = sender ? sender->photo() : QImage(QStringLiteral(":/images/mail-respondent-jpg"));
         // A known sender without a photo gets the stock picture: the badge needs something to sit on.

@@ -1,13 +1,16 @@
 // The cards of the action and trigger panes when a list answer replaces them
 // while their own slot still runs (in the editor, in the delete question or in
 // a synchronous command): the slot finishes without touching the freed card,
-// and what the user asked for still reaches the server.
+// and what the user asked for still reaches the server. A card read under one
+// logon sends nothing once another account has signed in.
 #include "../project_fixture.h"
 #include "actions/editing/edit_action_dialog.h"
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
 #include "actions/triggers/edit_trigger_dialog.h"
 #include "app/shell/ks_main_window.h"
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
 #include "model/trigger/ks_trigger.h"
 #include "support/action_editor_env.h"
 #include "support/modal_steps.h"
@@ -193,6 +196,95 @@ private slots:
         // The list shows the new cards.
         QCOMPARE(pane->list()->count(), rows);
         QVERIFY(pane->list()->itemWidget(pane->list()->item(0)));
+    }
+
+    // Last: it signs another account in, then the first again.
+    void aCardOfAnEarlierLogonSendsNothing_data()
+    {
+        QTest::addColumn<bool>("trigger");
+        QTest::addColumn<int>("road");
+        QTest::addColumn<int>("command");
+        QTest::newRow("trigger switch") << true << int(QuickCommand) << 1147;
+        QTest::newRow("trigger delete") << true << int(Delete) << 1144;
+        QTest::newRow("action duplicate") << false << int(QuickCommand) << 1089;
+        QTest::newRow("action delete") << false << int(Delete) << 1038;
+    }
+    void aCardOfAnEarlierLogonSendsNothing()
+    {
+        QFETCH(bool, trigger);
+        QFETCH(int, road);
+        QFETCH(int, command);
+        KSTest::ProjectFixture fixture;
+        KS::CKsModel* sales = fixture.sales;
+        auto* cachedTrigger = new KS::CKsTrigger(55, 0);
+        cachedTrigger->setName(QStringLiteral("On answer"));
+        cachedTrigger->setModel(sales);
+        cachedTrigger->setModelId(sales->id());
+        cachedTrigger->setActivated(true);
+        sales->triggers().insert(55, cachedTrigger);
+
+        std::unique_ptr<KSUI::ModelCardPane> pane;
+        QWidget* card = nullptr;
+        if (trigger) {
+            auto* triggers = new KSUI::TriggersListWidget(m_window.get());
+            pane.reset(triggers);
+            triggers->setProjectModel(fixture.project.get(), sales);
+            triggers->onTriggerListUpdated();
+            card = triggers->cardAt(0);
+        } else {
+            auto* actions = new KSUI::ActionsListWidget(m_window.get());
+            pane.reset(actions);
+            actions->setProjectModel(fixture.project.get(), sales);
+            actions->onActionListUpdated();
+            card = actions->cardAt(0);
+        }
+        QVERIFY(card);
+
+        // Another account signs in on another server while the card is shown.
+        const KS::CKsSession first = CSessionManager::instance()->sessionCopy();
+        KSTest::StandInServer second;
+        QVERIFY(second.start());
+        second.setFallback(KSTest::CannedReply::text("OK"));
+        KS::CKsSession other(QStringLiteral("alice"), KSTest::ProtocolEnv::httpInstance(second));
+        other.token = QStringLiteral("tok2");
+        CSessionManager::instance()->setSession(other);
+        m_env->server.clearLog();
+        KS::AppContext::errorManager()->takeAll();
+
+        QList<std::function<void(QWidget*)>> steps;
+        if (road == Delete) {
+            steps << [](QWidget* w) {
+                if (auto* box = qobject_cast<QMessageBox*>(w))
+                    box->button(QMessageBox::Yes)->click();
+            };
+        }
+        KSTest::ModalSteps driver(steps);
+        if (road == Delete && trigger)
+            static_cast<KSUI::TriggerWidget*>(card)->onDelete();
+        else if (road == Delete)
+            static_cast<KSUI::ActionWidget*>(card)->onDelete();
+        else if (trigger)
+            static_cast<KSUI::TriggerWidget*>(card)->activationSwitch()->click();
+        else
+            static_cast<KSUI::ActionWidget*>(card)->onDuplicate();
+        QVERIFY(driver.done());
+
+        // Neither server heard of it, and the card says so.
+        QCOMPARE(second.requestsOf(command).size(), 0);
+        QCOMPARE(m_env->server.requestsOf(command).size(), 0);
+        if (trigger && road == QuickCommand)
+            QVERIFY(static_cast<KSUI::TriggerWidget*>(card)->activationSwitch()->isChecked());
+        // Said once, in a box or still queued for the shell.
+        QStringList said = driver.boxes;
+        for (const KS::ErrorRecord& record : KS::AppContext::errorManager()->takeAll())
+            said << record.message;
+        const QString refusal = QStringLiteral("This was read under another sign-in: nothing was sent.");
+        QCOMPARE(said.filter(refusal).size(), 1);
+
+        pane.reset();
+        CSessionManager::instance()->setSession(first);
+        KS::destroyDataVault();
+        KS::createDataVault(CSessionManager::instance()->session(), &m_env->manager);
     }
 
 private:
