@@ -289,6 +289,7 @@ void SingleApplication::stopListening()
         m_listener, [listener = m_listener] { listener->close(); }, Qt::BlockingQueuedConnection);
     m_listenerThread->quit();
     m_listenerThread->wait();
+    m_listenerEnded.load(std::memory_order_acquire);
     delete m_listener;
     m_listener = nullptr;
     delete m_listenerThread;
@@ -471,6 +472,10 @@ bool SingleApplication::claimPrimary(const QString& argument, const QString& key
     m_listenerThread->setObjectName(QStringLiteral("hand-over"));
     m_listener = new Listener(this);
     m_listener->moveToThread(m_listenerThread);
+    m_listenerEnded.store(false);
+    connect(
+        m_listenerThread, &QThread::finished, m_listenerThread,
+        [this] { m_listenerEnded.store(true, std::memory_order_release); }, Qt::DirectConnection);
     m_listenerThread->start();
     QString error;
     QMetaObject::invokeMethod(

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMutex>
 
+#include <atomic>
 #include <memory>
 
 class QDeadlineTimer;
@@ -89,6 +90,9 @@ private:
 
     Listener* m_listener = nullptr;
     QThread* m_listenerThread = nullptr;
+    // QThread::wait syncs inside Qt, where ThreadSanitizer does not look: the
+    // listener's thread releases this as it ends, and its deletion acquires it.
+    std::atomic<bool> m_listenerEnded{false};
     std::unique_ptr<QLockFile> m_lock;
     bool m_primary = true;
     bool m_handedOver = false;
