@@ -429,6 +429,10 @@ void KsApplication::quitWhenNothingWaits()
     // window of its own.
     if (!m_pendingFiles.isEmpty() || m_requestedWindows > 0)
         return;
+    // A file opening now has its window still to show: a box or progress shown
+    // and gone while it opens closes the last visible window, not the last one.
+    if (m_handedOverHolds > 0)
+        return;
     // Later starts stop being taken before the program stops taking work; one
     // already told its file was taken keeps the program for it.
     if (!stopTakingHandOvers())
