@@ -43,7 +43,12 @@ void keepGlyphs(QTextDocument* document)
 // inserted; built without undo and in one step: an edit lays out as soon as
 // its document changes, and a letter's thousands of marks cost seconds to
 // shape before they are split into groups.
-void fillShown(QTextDocument* document, const QString& shown)
+//
+// A plain edit's cursor is left at the start, the text put in behind it past
+// a block taken out after. Carried to the text's end and moved back, the
+// cursor would have the edit look for where it was, laying out two views of
+// the text from the top.
+void fillShown(QTextDocument* document, const QString& shown, QPlainTextEdit* cursorAtStart = nullptr)
 {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
@@ -51,7 +56,15 @@ void fillShown(QTextDocument* document, const QString& shown)
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
+    if (cursorAtStart) {
+        cursor.insertBlock();
+        cursorAtStart->setTextCursor(QTextCursor(document));
+    }
     insertShownText(cursor, shown, QTextCharFormat());
+    if (cursorAtStart) {
+        cursor.setPosition(0);
+        cursor.deleteChar();
+    }
     keepGlyphs(document);
     cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
@@ -64,6 +77,20 @@ bool looksTallerThan(const QSize& view, const QFontMetrics& metrics, const QStri
     const qreal lines = text.count(QLatin1Char('\n')) +
                         text.size() * qreal(metrics.averageCharWidth()) / std::max(1, view.width());
     return lines * metrics.lineSpacing() > view.height();
+}
+
+// An edit given its bar before a tall text: the text is laid out, with the
+// bar, past the view, so that the bar stays once kept as needed. The rest is
+// laid out as Qt does, a step at each turn of the event loop.
+void keepBar(QTextEdit* edit)
+{
+    QTextDocument* document = edit->document();
+    const int view = edit->viewport()->height();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (document->documentLayout()->blockBoundingRect(block).bottom() > view)
+            break;
+    }
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 } // namespace
@@ -100,10 +127,8 @@ void setBoundedHtml(QTextEdit* edit, const QString& html)
     document->setModified(false);
     edit->moveCursor(QTextCursor::Start);
     document->setPageSize(page);
-    if (bar) {
-        document->documentLayout()->documentSize();
-        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    }
+    if (bar)
+        keepBar(edit);
 }
 
 void setBoundedPlainText(QTextEdit* edit, const QString& text)
@@ -128,17 +153,13 @@ void setBoundedPlainText(QTextEdit* edit, const QString& text)
     fillShown(document, shown);
     edit->moveCursor(QTextCursor::Start);
     document->setPageSize(page);
-    if (bar) {
-        // Laid out now, with the bar; kept as needed, it stays.
-        document->documentLayout()->documentSize();
-        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    }
+    if (bar)
+        keepBar(edit);
 }
 
 void setBoundedPlainText(QPlainTextEdit* edit, const QString& text)
 {
-    fillShown(edit->document(), inFewerBlocks(cutPlainText(text)));
-    edit->moveCursor(QTextCursor::Start);
+    fillShown(edit->document(), inFewerBlocks(cutPlainText(text)), edit);
 }
 
 void setBoundedHtml(QTextDocument& document, const QString& html)

@@ -27,17 +27,22 @@ PlainTextLabel::PlainTextLabel(QWidget* parent) : ShownPlainTextEdit(parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &PlainTextLabel::keepLastViewFull);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PlainTextLabel::keepLastViewFull);
     setFixedHeight(fontMetrics().lineSpacing() + 2 * int(document()->documentMargin()) + 2 * frameWidth());
 }
 
 void PlainTextLabel::setText(const QString& text)
 {
-    // A text with a line that looks taller than the label shows gets the bar
-    // before it is laid out: laid out first without it, the line would be
-    // laid out again, whole, at the width the bar leaves. A wrong look costs
-    // only a second layout, as any text had before; fitHeight() decides.
+    // A text that looks taller than the label shows gets the bar before it is
+    // laid out: laid out first without it, it would be laid out again, up to
+    // the label's height, at the width the bar leaves. A wrong look costs
+    // only that second layout; fitHeight() decides.
     if (isVisible() && looksTaller(text))
         showBar();
+    // Centred until measured, so that neither the text going in nor a first
+    // show has the edit lay out its end (setBar).
+    setCenterOnScroll(true);
     setBoundedPlainText(this, text);
     m_measuredWidth = -1;
     fitHeight();
@@ -45,29 +50,34 @@ void PlainTextLabel::setText(const QString& text)
 
 bool PlainTextLabel::looksTaller(const QString& text) const
 {
-    // Qt lays out short lines only as far as they are shown, a line whole;
-    // marks that stack on a letter take no room of their own.
-    int longest = 0;
+    // Each line by its characters, at least a line high; marks that stack on
+    // a letter take no room of their own.
+    const QFontMetricsF metrics(font());
+    const qreal perLine = std::max(1, viewport()->width()) / std::max<qreal>(1, metrics.averageCharWidth());
+    const qreal most = ExtendedLabel::kMaxShownHeight / metrics.lineSpacing();
+    qreal lines = 0;
     int room = 0;
     for (const QChar c : text) {
-        if (c == QLatin1Char('\n')) {
+        if (c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            lines += std::max<qreal>(1, room / perLine);
             room = 0;
+            if (lines > most)
+                return true;
             continue;
         }
-        const QChar::Category category = c.category();
+        // No mark comes before U+0300.
+        const QChar::Category category = c.unicode() < 0x300 ? QChar::Letter_Other : c.category();
         if (category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing)
-            longest = std::max(longest, ++room);
+            ++room;
     }
-    const QFontMetricsF metrics(font());
-    const qreal lines = longest * metrics.averageCharWidth() / std::max(1, viewport()->width());
-    return lines * metrics.lineSpacing() > ExtendedLabel::kMaxShownHeight;
+    return lines + std::max<qreal>(1, room / perLine) > most;
 }
 
 void PlainTextLabel::showBar()
 {
     const int before = height();
     m_holdFit = true;
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setBar(true);
     setFixedHeight(ExtendedLabel::kMaxShownHeight);
     m_holdFit = false;
     if (height() != before)
@@ -88,7 +98,59 @@ void PlainTextLabel::resizeEvent(QResizeEvent* event)
 void PlainTextLabel::showEvent(QShowEvent* event)
 {
     ShownPlainTextEdit::showEvent(event);
+    // A text given while hidden, as a card gets its own, is looked at now,
+    // at the width it shows at.
+    if (m_measuredWidth < 0 && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn &&
+        looksTaller(document()->toPlainText()))
+        showBar();
     fitHeight();
+}
+
+void PlainTextLabel::setBar(bool on)
+{
+    // Scrolled from the top, Qt finds the bar's range by laying out a view's
+    // worth of the text's end at every change of size: a long text would be
+    // laid out at both ends. Centred, it leaves the range to the last line,
+    // and the end is measured once the bar nears it (keepLastViewFull). A
+    // text shown whole is not centred: it has nothing to scroll.
+    setCenterOnScroll(on);
+    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void PlainTextLabel::keepLastViewFull()
+{
+    // Near its end, the bar stops where the last line is at the bottom, as
+    // Qt's own range does when it does not centre; measured once the user
+    // scrolls there, when the end shows anyway.
+    QScrollBar* bar = verticalScrollBar();
+    if (m_keepingLastView || !centerOnScroll() || bar->value() == 0 ||
+        bar->value() + bar->pageStep() < bar->maximum())
+        return;
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
+    if (!layout)
+        return;
+    const qreal visible = viewport()->height() - document()->documentMargin() - 1;
+    qreal height = 0;
+    int fromBottom = 0;
+    for (QTextBlock block = document()->lastBlock(); block.isValid(); block = block.previous()) {
+        height += layout->blockBoundingRect(block).height();
+        const int lines = block.layout()->lineCount();
+        if (height > visible) {
+            // The lines of this block that still show at the bottom.
+            int line = 0;
+            while (line < lines && block.layout()->lineAt(line).naturalTextRect().top() < height - visible)
+                ++line;
+            fromBottom += lines - line;
+            break;
+        }
+        fromBottom += lines;
+    }
+    const int last = std::max(0, document()->lineCount() - fromBottom);
+    if (last < bar->maximum()) {
+        m_keepingLastView = true;
+        bar->setMaximum(last);
+        m_keepingLastView = false;
+    }
 }
 
 void PlainTextLabel::fitHeight()
@@ -113,7 +175,7 @@ void PlainTextLabel::fitHeight()
     const bool scrolls = height + frame > most;
     // Its own bar narrows the text, which only makes it taller: a text too tall
     // without the bar is too tall with it.
-    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setBar(scrolls);
     const int fitted = scrolls ? most : int(std::ceil(height)) + frame;
     if (fitted != this->height()) {
         setFixedHeight(fitted);

@@ -28,12 +28,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Whether a line of the text looks taller than the label shows, by its
-    // characters: a look, right for ordinary text.
+    // Whether the text looks taller than the label shows, by the characters
+    // of its lines: a look, right for ordinary text.
     bool looksTaller(const QString& text) const;
     void showBar();
+    void setBar(bool on);
     void fitHeight();
+    void keepLastViewFull();
     int m_measuredWidth = -1;
+    bool m_keepingLastView = false;
     // The bar is being put on before a text: its height is not the text's yet.
     bool m_holdFit = false;
 };

@@ -2,6 +2,7 @@
 // behaviour it adds to its Qt base.
 
 #include "support/hostile_images.h"
+#include "support/plain_bodies.h"
 #include "ui/kit/widgets/copy_paste_combo_box.h"
 #include "ui/kit/widgets/ctrl_aware_push_button.h"
 #include "ui/kit/widgets/cursor_aware_table_view.h"
@@ -19,12 +20,46 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 
 using namespace KSUI;
+
+namespace {
+
+// Qt's plain-text layout, counting the characters of the blocks it lays out.
+class CountingLayout : public QPlainTextDocumentLayout
+{
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    QRectF blockBoundingRect(const QTextBlock& block) const override
+    {
+        if (block.isValid() && block.layout()->lineCount() == 0)
+            laidOut += block.length();
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+    mutable qint64 laidOut = 0;
+};
+
+// The characters of the blocks of a label's text that fill what it shows.
+int charactersShown(PlainTextLabel& label)
+{
+    qreal height = 0;
+    int characters = 0;
+    for (QTextBlock block = label.document()->begin(); block.isValid() && height < label.viewport()->height();
+         block = block.next()) {
+        height += label.document()->documentLayout()->blockBoundingRect(block).height();
+        characters += block.length();
+    }
+    return characters;
+}
+
+} // namespace
 
 class TestTextViewWidgets : public QObject
 {
@@ -239,6 +274,77 @@ private slots:
         before.setText(QStringLiteral("one line"));
         QVERIFY(!shown.verticalScrollBar()->isVisible());
         QCOMPARE(shown.height(), before.height());
+    }
+
+    // A long text is laid out once, at the width it shows at, and only as far
+    // as the label shows it: not again once its bar is on, not at its end to
+    // size the bar. Scrolled to its end, the label's last view is full.
+    void plainTextLabelLaysOutOnce_data()
+    {
+        QTest::addColumn<bool>("givenHidden");
+        QTest::newRow("given shown") << false;
+        QTest::newRow("given hidden, as a card") << true;
+    }
+    void plainTextLabelLaysOutOnce()
+    {
+        QFETCH(bool, givenHidden);
+        const QString text = KSTest::plainWords(256 * 1024);
+        QTextDocument document;
+        auto* counting = new CountingLayout(&document);
+        document.setDocumentLayout(counting);
+        QWidget card;
+        card.resize(600, ExtendedLabel::kMaxShownHeight + 100);
+        PlainTextLabel label(&card);
+        label.resize(600, 40);
+        label.setDocument(&document);
+        if (givenHidden) {
+            label.setText(text);
+            card.show();
+        } else {
+            card.show();
+            label.setText(text);
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        label.grab();
+        QVERIFY(label.verticalScrollBar()->isVisible());
+        const int shown = charactersShown(label);
+        // Beside the shown blocks, only the empty ones the text goes in past.
+        QVERIFY2(counting->laidOut <= shown + 8,
+                 qPrintable(QStringLiteral("%1 characters laid out for %2 shown").arg(counting->laidOut).arg(shown)));
+        QCOMPARE(document.lastBlock().layout()->lineCount(), 0);
+        QCOMPARE(label.text(), text);
+
+        // Its end, once reached, is at the bottom of a full view.
+        QScrollBar* bar = label.verticalScrollBar();
+        for (int step = 0; step < 8 && bar->value() < bar->maximum(); ++step)
+            bar->setValue(bar->maximum());
+        label.grab();
+        QTextCursor end(&document);
+        end.movePosition(QTextCursor::End);
+        const QRect lastLine = label.cursorRect(end);
+        const int height = label.viewport()->height();
+        QVERIFY2(lastLine.bottom() <= height && lastLine.bottom() > height - 2 * label.fontMetrics().lineSpacing(),
+                 qPrintable(QStringLiteral("last line ends at %1 in a view of %2").arg(lastLine.bottom()).arg(height)));
+    }
+
+    // A text the label shows whole has nothing to scroll.
+    void plainTextLabelShownWholeDoesNotScroll()
+    {
+        QWidget card;
+        card.resize(600, 800);
+        PlainTextLabel label(&card);
+        label.resize(600, 40);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        label.setText(KSTest::plainWords(2000));
+        label.grab();
+        QVERIFY(!label.verticalScrollBar()->isVisible());
+        QCOMPARE(label.verticalScrollBar()->maximum(), 0);
+        QWheelEvent wheel(QPointF(10, 10), label.mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(label.viewport(), &wheel);
+        QCOMPARE(label.verticalScrollBar()->value(), 0);
+        QVERIFY(!wheel.isAccepted());
     }
 
     void dragableTreeCursor()
