@@ -85,13 +85,20 @@ QString picture()
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(buffer.data().toBase64());
 }
 
+// A widget as a window shows it, before the runs: resized, shown, its first
+// events handled.
+void showOnce(QWidget& widget, int width, int height)
+{
+    widget.resize(width, height);
+    widget.show();
+    QApplication::processEvents();
+}
+
 // One label, shown once: each run gives it a new text, as a conversation does.
 void show(benchmark::State& state, const QString& body)
 {
     KSUI::ExtendedLabel label;
-    label.resize(600, 40);
-    label.show();
-    QApplication::processEvents();
+    showOnce(label, 600, 40);
     qreal height = 0;
     for (auto _ : state) {
         KSUI::setSafeRichText(&label, body);
@@ -114,9 +121,7 @@ void paintShown(QWidget& label)
 void plainLabel(benchmark::State& state, const QString& text)
 {
     KSUI::PlainTextLabel label;
-    label.resize(600, 40);
-    label.show();
-    QApplication::processEvents();
+    showOnce(label, 600, 40);
     for (auto _ : state) {
         label.setText(text);
         paintShown(label);
@@ -129,9 +134,7 @@ void plainLabel(benchmark::State& state, const QString& text)
 void chatLabel(benchmark::State& state, const QString& text)
 {
     KSUI::ExtendedLabel label;
-    label.resize(600, 40);
-    label.show();
-    QApplication::processEvents();
+    showOnce(label, 600, 40);
     for (auto _ : state) {
         KSUI::setSafeRichText(&label, text);
         paintShown(label);
@@ -166,9 +169,7 @@ void marks(benchmark::State& state, const QString& text)
 void plainDetails(benchmark::State& state, const QString& text)
 {
     QTextEdit edit;
-    edit.resize(600, 200);
-    edit.show();
-    QApplication::processEvents();
+    showOnce(edit, 600, 200);
     for (auto _ : state) {
         KSUI::setBoundedPlainText(&edit, text);
         benchmark::DoNotOptimize(edit.document()->size().height());
@@ -176,12 +177,54 @@ void plainDetails(benchmark::State& state, const QString& text)
     state.counters["KB"] = text.size() / 1024.0;
 }
 
+// The same, and what a screen shows of it painted: what is laid out before
+// the event loop turns again.
+void plainDetailsShown(benchmark::State& state, const QString& text)
+{
+    QTextEdit edit;
+    showOnce(edit, 600, 200);
+    for (auto _ : state) {
+        KSUI::setBoundedPlainText(&edit, text);
+        paintShown(edit);
+    }
+    state.counters["KB"] = text.size() / 1024.0;
+}
+
+// The error box's details, as a box with them opens.
+void errorDetails(benchmark::State& state, const QString& text)
+{
+    for (auto _ : state) {
+        KSUI::ErrorBox box(QIcon(), QStringLiteral("Error"), QStringLiteral("The request failed."),
+                           QDialogButtonBox::Ok);
+        box.setDetailedText(text);
+        box.show();
+        box.grab();
+    }
+    state.counters["KB"] = text.size() / 1024.0;
+}
+
+// A plain body as a card shows it: a new label, given its text before it is
+// shown, then painted.
+void plainCard(benchmark::State& state, const QString& text)
+{
+    QWidget card;
+    showOnce(card, 620, KSUI::ExtendedLabel::kMaxShownHeight + 100);
+    for (auto _ : state) {
+        auto* label = new KSUI::PlainTextLabel;
+        label->setText(text);
+        label->setParent(&card);
+        label->resize(600, 40);
+        label->show();
+        paintShown(*label);
+        delete label;
+    }
+    state.counters["KB"] = text.size() / 1024.0;
+}
+
 void labelPlainText(benchmark::State& state, const QString& text)
 {
     KSUI::ExtendedLabel label;
-    label.resize(600, 40);
-    label.show();
-    QApplication::processEvents();
+    showOnce(label, 600, 40);
     for (auto _ : state) {
         label.setPlainText(text);
         benchmark::DoNotOptimize(label.height());
@@ -194,9 +237,7 @@ void commentEditor(benchmark::State& state, const QString& text)
 {
     KSUI::MessageTextEdit edit;
     edit.setAcceptRichText(false);
-    edit.resize(800, 300);
-    edit.show();
-    QApplication::processEvents();
+    showOnce(edit, 800, 300);
     for (auto _ : state) {
         if (KSUI::MessageTextEdit::acceptsForEditing(text, false))
             edit.setPlainText(text);
@@ -209,9 +250,7 @@ void commentEditor(benchmark::State& state, const QString& text)
 void detailsOnce(benchmark::State& state, const QString& body)
 {
     QTextEdit edit;
-    edit.resize(600, 200);
-    edit.show();
-    QApplication::processEvents();
+    showOnce(edit, 600, 200);
     for (auto _ : state) {
         if (Qt::mightBeRichText(body))
             KSUI::setBoundedHtml(&edit, body);
@@ -296,9 +335,7 @@ void details(benchmark::State& state, const std::function<QString()>& make)
 {
     const QString body = make();
     QTextEdit edit;
-    edit.resize(600, 200);
-    edit.show();
-    QApplication::processEvents();
+    showOnce(edit, 600, 200);
     qreal height = 0;
     for (auto _ : state) {
         KSUI::setBoundedHtml(&edit, body);
@@ -420,6 +457,10 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("plain_label/prose_256KB", plainLabel, words(262000))
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("plain_card/prose_lines_256KB", plainCard, KSTest::plainWords(262000))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("plain_card/prose_lines_16KB", plainCard, KSTest::plainWords(16000))
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("marks/prose_lines_256KB", marks, KSTest::plainWords(262000))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("marks/prose_256KB", marks, words(262000))->Unit(benchmark::kMillisecond);
@@ -430,6 +471,12 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("label_plain_text/prose_lines_" + std::to_string(lines)).c_str(),
                                      labelPlainText, text)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("plain_details_shown/prose_lines_" + std::to_string(lines)).c_str(),
+                                     plainDetailsShown, text)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("error_details/prose_lines_" + std::to_string(lines)).c_str(),
+                                     errorDetails, text)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("comment_editor/prose_lines_256KB", commentEditor,

@@ -203,11 +203,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("html");
         QTest::addColumn<bool>("tall");
+        QTest::addColumn<bool>("endWaits");
         // clang-format off
-        QTest::newRow("tab x, plain")        << QString("\tx").repeated(20000)                       << false << true;
-        QTest::newRow("words, plain")        << KSTest::plainWords(64 * 1024)                        << false << true;
-        QTest::newRow("tab x, preformatted") << "<pre>" + QString("\tx").repeated(20000) + "</pre>" << true  << true;
-        QTest::newRow("one line, plain")     << QString("a short line")                              << false << false;
+        QTest::newRow("tab x, plain")        << QString("\tx").repeated(20000)                       << false << true  << false;
+        QTest::newRow("words, plain")        << KSTest::plainWords(64 * 1024)                        << false << true  << true;
+        QTest::newRow("lines, plain")        << KSTest::plainWords(256 * 1024)                       << false << true  << true;
+        QTest::newRow("tab x, preformatted") << "<pre>" + QString("\tx").repeated(20000) + "</pre>" << true  << true  << false;
+        QTest::newRow("one line, plain")     << QString("a short line")                              << false << false << false;
         // clang-format on
     }
     void tallTextLaidOutWithItsBar()
@@ -230,6 +232,51 @@ private slots:
         QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         QCOMPARE(edit.verticalScrollBar()->isVisibleTo(&edit), tall);
         QCOMPARE(widths.withText, QList<int>());
+        // Past its view, a text of many blocks is laid out as Qt does, a step
+        // at each turn of the event loop, not all at once.
+        QFETCH(bool, endWaits);
+        const QTextBlock last = edit.document()->lastBlock();
+        QCOMPARE(last.layout()->lineCount() == 0, endWaits);
+        QTRY_VERIFY(last.layout()->lineCount() > 0);
+        QVERIFY(edit.verticalScrollBar()->isVisibleTo(&edit) == tall);
+    }
+
+    // A text of a thousand lines or more goes into fewer blocks: at most a
+    // hundred lines to a block, and fewer where they are long. Qt lays out a
+    // block whole where it lays out only part of a text.
+    void fewerBlocksForManyLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("mostLines");
+        QTest::addColumn<int>("mostBlocks");
+        const QString prose = QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod\n");
+        // clang-format off
+        QTest::newRow("999 lines, kept")        << prose.repeated(999)                 << 1   << 1000;
+        QTest::newRow("3,000 lines of prose")   << prose.repeated(3000)                << 30  << 3000 / 29 + 1;
+        QTest::newRow("131,072 lines of x")     << QString("x\n").repeated(131072)     << 100 << 131072 / 100 + 1;
+        QTest::newRow("CRLF lines of prose")    << QString(prose).replace("\n", "\r\n").repeated(3000) << 30 << 3000 / 29 + 1;
+        QTest::newRow("one long line in many")  << QString("x\n").repeated(2000) + QString(50000, 'w') + QString("\nx").repeated(2000) << 100 << 42;
+        // clang-format on
+    }
+    void fewerBlocksForManyLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, mostLines);
+        QFETCH(int, mostBlocks);
+        QTextDocument document;
+        document.setPlainText(inFewerBlocks(text));
+        QVERIFY(document.blockCount() <= mostBlocks);
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QString lines = block.text();
+            QVERIFY2(lines.count(QChar::LineSeparator) < mostLines, qPrintable(QString::number(lines.count(QChar::LineSeparator))));
+            // A block holds at most 2,048 characters but for the line that
+            // passes them.
+            const int lastBreak = lines.lastIndexOf(QChar::LineSeparator);
+            QVERIFY2(lastBreak < 2048, qPrintable(QString::number(lastBreak)));
+        }
+        QString back = document.toPlainText();
+        back.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        QCOMPARE(back, QString(text).replace("\r\n", "\n"));
     }
 
     // The mark goes on a line of its own, and never splits a pair that

@@ -140,8 +140,11 @@ QString textOfHtml(const QString& html)
 QString inFewerBlocks(QString text)
 {
     // Building a document and laying it out cost per block; a text of fewer
-    // lines keeps a block a line, as an editor makes it.
+    // lines keeps a block a line, as an editor makes it. A block of long
+    // lines holds fewer of them: Qt lays out a block whole where it lays out
+    // only part of the text, its first step and what a view shows.
     constexpr int kLinesPerBlock = 100;
+    constexpr int kCharactersPerBlock = 2048;
     constexpr int kBlocksKept = 1000;
     if (text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) < kBlocksKept)
         return text;
@@ -152,9 +155,17 @@ QString inFewerBlocks(QString text)
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
     int lines = 0;
+    int characters = 0;
     for (QChar& c : text) {
-        if (c == QLatin1Char('\n') && ++lines % kLinesPerBlock != 0)
+        ++characters;
+        if (c != QLatin1Char('\n'))
+            continue;
+        if (++lines < kLinesPerBlock && characters < kCharactersPerBlock) {
             c = QChar::LineSeparator;
+        } else {
+            lines = 0;
+            characters = 0;
+        }
     }
     return text;
 }
