@@ -62,6 +62,16 @@ void compareInstances(const KsInstance& a, const KsInstance& b, bool withLastUse
     if (withLastUse)
         QCOMPARE(a.lastUse, b.lastUse);
 }
+
+// A list as a store writes it.
+QByteArray written(const KsInstanceList& list)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << list;
+    return bytes;
+}
+
 } // namespace
 
 class TestInstances : public QObject
@@ -84,11 +94,7 @@ private slots:
         KsInstance plain;
         plain.name = "Test";
         list.append(plain);
-        QByteArray bytes;
-        {
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out << list;
-        }
+        const QByteArray bytes = written(list);
         KsInstanceList back;
         QDataStream in(bytes);
         in >> back;
@@ -103,11 +109,7 @@ private slots:
         KsInstanceList list;
         list.append(sample("A"));
         list.append(sample("B"));
-        QByteArray bytes;
-        {
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out << list;
-        }
+        QByteArray bytes = written(list);
         bytes.chop(5);
         KsInstanceList back;
         back.append(sample("stale"));
@@ -132,11 +134,7 @@ private slots:
         web.name = "Web";
         web.url = " https://ks.example.org/ks\t\n";
         list.append(web);
-        QByteArray bytes;
-        {
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out << list;
-        }
+        const QByteArray bytes = written(list);
         KsInstanceList back;
         QDataStream in(bytes);
         in >> back;

@@ -40,6 +40,18 @@ enum Moment
     InCommand // the synchronous command the slot starts with
 };
 
+// The sales model's trigger as the cache holds it.
+KS::CKsTrigger* addAnswerTrigger(KS::CKsModel* sales)
+{
+    auto* trigger = new KS::CKsTrigger(55, 0);
+    trigger->setName(QStringLiteral("On answer"));
+    trigger->setModel(sales);
+    trigger->setModelId(sales->id());
+    trigger->setActivated(true);
+    sales->triggers().insert(55, trigger);
+    return trigger;
+}
+
 } // namespace
 
 class TestCardsUnderRefresh : public QObject
@@ -85,12 +97,7 @@ private slots:
         QFETCH(int, command);
         KSTest::ProjectFixture fixture;
         KS::CKsModel* sales = fixture.sales;
-        auto* cachedTrigger = new KS::CKsTrigger(55, 0);
-        cachedTrigger->setName(QStringLiteral("On answer"));
-        cachedTrigger->setModel(sales);
-        cachedTrigger->setModelId(sales->id());
-        cachedTrigger->setActivated(true);
-        sales->triggers().insert(55, cachedTrigger);
+        KS::CKsTrigger* cachedTrigger = addAnswerTrigger(sales);
         const QPointer<KS::CKsTrigger> triggerItem = cachedTrigger;
         const QPointer<KS::CKsAction> actionItem = sales->actions().value(14);
         QVERIFY(actionItem);
@@ -216,12 +223,7 @@ private slots:
         QFETCH(int, command);
         KSTest::ProjectFixture fixture;
         KS::CKsModel* sales = fixture.sales;
-        auto* cachedTrigger = new KS::CKsTrigger(55, 0);
-        cachedTrigger->setName(QStringLiteral("On answer"));
-        cachedTrigger->setModel(sales);
-        cachedTrigger->setModelId(sales->id());
-        cachedTrigger->setActivated(true);
-        sales->triggers().insert(55, cachedTrigger);
+        addAnswerTrigger(sales);
 
         std::unique_ptr<KSUI::ModelCardPane> pane;
         QWidget* card = nullptr;
