@@ -165,27 +165,18 @@ void marks(benchmark::State& state, const QString& text)
 }
 
 // Plain text into a rich-text edit, as the error box's details and a label's
-// plain text take it.
-void plainDetails(benchmark::State& state, const QString& text)
+// plain text take it: laid out whole, or painted as a screen shows it (what is
+// laid out before the event loop turns again).
+void plainDetails(benchmark::State& state, const QString& text, bool painted)
 {
     QTextEdit edit;
     showOnce(edit, 600, 200);
     for (auto _ : state) {
         KSUI::setBoundedPlainText(&edit, text);
-        benchmark::DoNotOptimize(edit.document()->size().height());
-    }
-    state.counters["KB"] = text.size() / 1024.0;
-}
-
-// The same, and what a screen shows of it painted: what is laid out before
-// the event loop turns again.
-void plainDetailsShown(benchmark::State& state, const QString& text)
-{
-    QTextEdit edit;
-    showOnce(edit, 600, 200);
-    for (auto _ : state) {
-        KSUI::setBoundedPlainText(&edit, text);
-        paintShown(edit);
+        if (painted)
+            paintShown(edit);
+        else
+            benchmark::DoNotOptimize(edit.document()->size().height());
     }
     state.counters["KB"] = text.size() / 1024.0;
 }
@@ -467,13 +458,13 @@ int main(int argc, char** argv)
     for (const int lines : {10, 1000}) {
         const QString text = KSTest::plainWords(70 * lines);
         benchmark::RegisterBenchmark(("plain_details/prose_lines_" + std::to_string(lines)).c_str(),
-                                     plainDetails, text)
+                                     plainDetails, text, false)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("label_plain_text/prose_lines_" + std::to_string(lines)).c_str(),
                                      labelPlainText, text)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("plain_details_shown/prose_lines_" + std::to_string(lines)).c_str(),
-                                     plainDetailsShown, text)
+                                     plainDetails, text, true)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("error_details/prose_lines_" + std::to_string(lines)).c_str(),
                                      errorDetails, text)

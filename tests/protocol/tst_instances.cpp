@@ -72,6 +72,14 @@ QByteArray written(const KsInstanceList& list)
     return bytes;
 }
 
+KsInstanceList readBack(const QByteArray& bytes)
+{
+    KsInstanceList list;
+    QDataStream in(bytes);
+    in >> list;
+    return list;
+}
+
 } // namespace
 
 class TestInstances : public QObject
@@ -94,10 +102,7 @@ private slots:
         KsInstance plain;
         plain.name = "Test";
         list.append(plain);
-        const QByteArray bytes = written(list);
-        KsInstanceList back;
-        QDataStream in(bytes);
-        in >> back;
+        const KsInstanceList back = readBack(written(list));
         QCOMPARE(back.size(), 2);
         compareInstances(back.at(0), list.at(0));
         compareInstances(back.at(1), list.at(1));
@@ -134,10 +139,7 @@ private slots:
         web.name = "Web";
         web.url = " https://ks.example.org/ks\t\n";
         list.append(web);
-        const QByteArray bytes = written(list);
-        KsInstanceList back;
-        QDataStream in(bytes);
-        in >> back;
+        const KsInstanceList back = readBack(written(list));
         QCOMPARE(back.size(), 1);
         QCOMPARE(back.at(0).url, QStringLiteral("https://ks.example.org/ks"));
     }

@@ -9,9 +9,8 @@
 #include "app/pages/home_page.h"
 #include "app/shell/ks_main_window.h"
 #include "protocol/session/session_manager.h"
-#include "qst/package/qst_document.h"
+#include "support/answered_qst.h"
 #include "support/demo_windows.h"
-#include "support/qst_package.h"
 #include "support/standin_script.h"
 #include "support/standin_server.h"
 
@@ -22,22 +21,10 @@
 
 namespace KSTest {
 
-// A questionnaire of the demo's instance with its server's information (without it, it
-// is a preview, which closes without a question); false when it could not be written.
+// A questionnaire of the demo's instance; false when it could not be written.
 inline bool writeDemoQuestionnaire(const QString& path)
 {
-    QstPackage package;
-    package.sheets({"First"})
-        .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>42</v></c></r></rows>")
-        .props(QStringLiteral("version=\"8\" ppi=\"96\""))
-        .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
-                    "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr><InstanceName>demo-password"
-                    "</InstanceName>");
-    if (!package.write(path))
-        return false;
-    KS::CQst document;
-    QString error;
-    return document.load(path, error) == 0 && document.save(path) == 0;
+    return writeAnsweredQuestionnaire(path, QStringLiteral("demo-password"));
 }
 
 // A demo stand-in of the test's own, registered as the demo's instance, with no

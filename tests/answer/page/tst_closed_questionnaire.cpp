@@ -7,8 +7,8 @@
 #include "app/shell/ks_main_window.h"
 #include "core/ui/error_box.h"
 #include "qst/package/qst_document.h"
+#include "support/answered_qst.h"
 #include "support/answer_start.h"
-#include "support/qst_package.h"
 #include "support/scripted_user.h"
 #include "support/widget_env.h"
 
@@ -18,26 +18,6 @@
 #include <QtTest>
 
 #include <functional>
-
-namespace {
-
-// A questionnaire package with answers (without them it is a preview).
-bool writePackage(const QString& path)
-{
-    KSTest::QstPackage package;
-    package.sheets({"First"})
-        .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>42</v></c></r></rows>")
-        .props(QStringLiteral("version=\"8\" ppi=\"96\""))
-        .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
-                    "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>");
-    if (!package.write(path))
-        return false;
-    KS::CQst document;
-    QString error;
-    return document.load(path, error) == 0 && document.save(path) == 0;
-}
-
-} // namespace
 
 class TestClosedQuestionnaire : public QObject
 {
@@ -68,7 +48,7 @@ private slots:
         const QString secondPath = m_dir.filePath(tag + QStringLiteral("_second.qstx"));
         const QString arriving = m_dir.filePath(tag + QStringLiteral("_arriving.qstx"));
         for (const QString& path : {firstPath, secondPath, arriving})
-            QVERIFY(writePackage(path));
+            QVERIFY(KSTest::writeAnsweredQuestionnaire(path));
         KS::KsApplication* app = KS::KsApplication::instance();
         m_first = new KsMainWindow;
         m_second = new KsMainWindow;

@@ -23,6 +23,7 @@
 #include "sheet/formula/function_registry.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "support/answered_qst.h"
 #include "support/answer_start.h"
 #include "support/login_instance.h"
 #include "support/protocol_env.h"
@@ -73,25 +74,6 @@ enum class Start
     Deferred,
     Queued
 };
-
-// A questionnaire package with answers and its server's information (without them
-// it is a preview, which closes without a question), written where the test says;
-// of the instance named, when one is.
-bool writePackage(const QString& path, const QString& instance = QString())
-{
-    KSTest::QstPackage package;
-    package.sheets({"First"})
-        .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>42</v></c></r></rows>")
-        .props(QStringLiteral("version=\"8\" ppi=\"96\""))
-        .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
-                    "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>" +
-                        (instance.isEmpty() ? QString() : "<InstanceName>" + instance + "</InstanceName>"));
-    if (!package.write(path))
-        return false;
-    KS::CQst document;
-    QString error;
-    return document.load(path, error) == 0 && document.save(path) == 0;
-}
 
 // A received reply whose B2 takes typing (a text component), with its answers.
 QByteArray answerableReply(const QString& path)
@@ -591,7 +573,7 @@ private slots:
         QList<QPointer<KSUI::AnswerPage>> replies;
         for (KsMainWindow* each : {&window, &keeper}) {
             const QString path = m_dir.filePath(QStringLiteral("local%1.qstx").arg(replies.size()));
-            QVERIFY(writePackage(path, QStringLiteral("test")));
+            QVERIFY(KSTest::writeAnsweredQuestionnaire(path, QStringLiteral("test")));
             each->openDocument(path, false, true, false);
             auto* local = qobject_cast<KSUI::AnswerPage*>(each->answerPage());
             QVERIFY(local && local->openedQstPath() == path);
@@ -724,14 +706,14 @@ private slots:
         int opened = 0;
         for (KsMainWindow* each : {&window, &keeper}) {
             const QString local = m_dir.filePath(QStringLiteral("mine%1.qstx").arg(opened++));
-            QVERIFY(writePackage(local, QStringLiteral("test")));
+            QVERIFY(KSTest::writeAnsweredQuestionnaire(local, QStringLiteral("test")));
             each->openDocument(local, false, true, false);
             auto* page = qobject_cast<KSUI::AnswerPage*>(each->answerPage());
             QVERIFY(page && page->openedQstPath() == local);
             page->qst().modified = true;
         }
         const QString path = m_dir.filePath(QStringLiteral("reply.qstx"));
-        QVERIFY(writePackage(path, QStringLiteral("test")));
+        QVERIFY(KSTest::writeAnsweredQuestionnaire(path, QStringLiteral("test")));
         keeper.onOpenStream(QStringLiteral("Survey.qstx"), fileBytes(path), 7, true, true, false, false);
         QPointer<KSUI::AnswerPage> reply = qobject_cast<KSUI::AnswerPage*>(keeper.answerWindows().value(0));
         QVERIFY(reply);
@@ -872,7 +854,7 @@ private:
     QPointer<KSUI::AnswerPage> openQuestionnaire(KsMainWindow& window, const QString& name)
     {
         const QString path = m_dir.filePath(name);
-        if (!writePackage(path))
+        if (!KSTest::writeAnsweredQuestionnaire(path))
             return nullptr;
         KS::KsApplication::instance()->registerWindow(&window);
         window.resize(1200, 700);

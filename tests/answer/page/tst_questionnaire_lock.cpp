@@ -10,8 +10,8 @@
 #include "app/shell/ks_main_window.h"
 #include "core/ui/error_box.h"
 #include "qst/package/qst_document.h"
+#include "support/answered_qst.h"
 #include "support/answer_start.h"
-#include "support/qst_package.h"
 #include "support/scripted_user.h"
 #include "support/widget_env.h"
 
@@ -23,23 +23,6 @@
 #include <QtTest>
 
 namespace {
-
-// A questionnaire package with answers (without them it is a preview, which closes
-// without a question).
-bool writePackage(const QString& path)
-{
-    KSTest::QstPackage package;
-    package.sheets({"First"})
-        .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>42</v></c></r></rows>")
-        .props(QStringLiteral("version=\"8\" ppi=\"96\""))
-        .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
-                    "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>");
-    if (!package.write(path))
-        return false;
-    KS::CQst document;
-    QString error;
-    return document.load(path, error) == 0 && document.save(path) == 0;
-}
 
 QString savedComment(const QString& path)
 {
@@ -73,7 +56,7 @@ private slots:
         QFETCH(QString, road);
         QVERIFY(m_dir.isValid());
         const QString path = m_dir.filePath(QStringLiteral("shared_%1.qstx").arg(QTest::currentDataTag()));
-        QVERIFY(writePackage(path));
+        QVERIFY(KSTest::writeAnsweredQuestionnaire(path));
         KS::KsApplication* app = KS::KsApplication::instance();
         m_first = new KsMainWindow;
         m_second = new KsMainWindow;
