@@ -1143,20 +1143,13 @@ std::vector<DisplayMark> displayMarks(QStringView text)
     std::vector<DisplayMark> breaks;
     for (int i = 0; i < n; ++i) {
         const QChar c = text[i];
-        if (c.unicode() < 0x0300) {
-            nonStarters = 0;
-            if (breaksRun(c)) {
-                if (i - runStart > LayoutBound::kMaxRun)
-                    runBreaks(text, runStart, i, &breaks);
-                runStart = i + 1;
-            }
-            continue;
-        }
         if (breaksRun(c)) {
-            nonStarters = 0;
             if (i - runStart > LayoutBound::kMaxRun)
                 runBreaks(text, runStart, i, &breaks);
             runStart = i + 1;
+        }
+        if (c.unicode() < 0x0300 || breaksRun(c)) {
+            nonStarters = 0;
             continue;
         }
         uint code = c.unicode();
