@@ -7,11 +7,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
-#include <QFontMetricsF>
-#include <QHash>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
